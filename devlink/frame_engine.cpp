@@ -8,6 +8,15 @@
 
 namespace devlink {
 
+namespace {
+
+bool is_report(ReplyKind kind) {
+  return kind == ReplyKind::CardData || kind == ReplyKind::WriteResult ||
+         kind == ReplyKind::Event || kind == ReplyKind::Error;
+}
+
+}  // namespace
+
 bool FrameEngine::append(std::span<const std::uint8_t> bytes) {
   const std::size_t n = std::min(rx_.size() - rx_count_, bytes.size());
   std::memcpy(rx_.data() + rx_count_, bytes.data(), n);
@@ -23,9 +32,10 @@ void FrameEngine::begin_wait(int request) {
   answered_ = false;
   answer_kind_ = ReplyKind::None;
   answer_rule_ = nullptr;
+  answer_length_ = 0;
 }
 
-void FrameEngine::reset_keeping_wait() {
+void FrameEngine::clear_unit() {
   rx_count_ = 0;
   rx_[0] = 0;
   overflow_ = false;
@@ -33,65 +43,108 @@ void FrameEngine::reset_keeping_wait() {
 }
 
 void FrameEngine::reset() {
-  reset_keeping_wait();
+  clear_unit();
   begin_wait(0);
 }
 
-bool FrameEngine::answers_report(ReplyKind kind) const {
-  // A read command's answer may be the card data itself, a write's its result. Any other report
-  // that arrives while a command waits is stored, and the command goes on waiting.
-  if (kind == ReplyKind::CardData) return pending_ == 1;
-  if (kind == ReplyKind::WriteResult) return pending_ == 3;
-  return false;
-}
-
-void FrameEngine::deliver(ReplyKind kind, const ReplyRule* rule) {
+void FrameEngine::deliver(ReplyKind kind, const ReplyRule* rule,
+                          std::span<const std::uint8_t> text) {
   answered_ = true;
   answer_kind_ = kind;
   answer_rule_ = rule;
+  answer_length_ = std::min(text.size(), kFrameBufferSize);
+  if (answer_length_ > 0) std::memcpy(answer_text_.data(), text.data(), answer_length_);
+  answer_text_[answer_length_] = 0;
+}
+
+bool FrameEngine::cut(UnitPieces& pieces) const {
+  pieces.count = 0;
+  if (overflow_) return false;
+  const std::span<const std::uint8_t> rx{rx_.data(), rx_count_};
+  bool binary = false;
+  if (rx.size() <= kFrameBufferSize) {
+    const FrameResult whole = check_frame(format_, rx, false);
+    if (whole.check == FrameCheck::Text) {
+      const ReplyRule* rule = classify_text(profile_, rx.subspan(whole.text_begin, whole.text_length));
+      binary = rule != nullptr && rule->binary;
+    }
+  }
+  return cut_unit(format_, rx, pieces, binary);
 }
 
 void FrameEngine::complete() {
   if (rx_count_ == 0) return;
   const std::span<const std::uint8_t> rx{rx_.data(), rx_count_};
+  if (cut(pieces_))
+    take_pieces(rx);
+  else
+    take_unit(rx);
+  clear_unit();
+}
+
+// The unit as one frame or one control answer, as the link takes every unit that cannot be cut.
+void FrameEngine::take_unit(std::span<const std::uint8_t> rx) {
   const bool two_byte = profile_.two_byte_control_request != 0 &&
                         pending_ == profile_.two_byte_control_request;
-  FrameResult fr;
-  if (!overflow_) fr = check_frame(format_, rx, two_byte);
+  FrameResult fr;  // a failed check unless it is made
+  if (!overflow_ && rx.size() <= kFrameBufferSize) fr = check_frame(format_, rx, two_byte);
   switch (fr.check) {
-    case FrameCheck::Control:
-      // An unasked control byte answers nothing and is dropped.
-      if (pending_ == 0) return reset();
-      text_length_ = 0;
-      text_[0] = 0;
-      return deliver(classify_control(fr.control_byte), nullptr);
+    case FrameCheck::Control: return take_control(fr.control_byte);
     case FrameCheck::NoStart:
-      // The frame stays pending until the waiting command's clean-up.
-      if (pending_ != 0 && profile_.keep_frame_without_start) return;
-      // Discarded; a waiting command loses its claim on the answer and ends with a time-out.
-      return reset();
+      // XERV3 discards it, and a waiting command loses its claim on the answer (it ends with a
+      // time-out); XERV1 goes on waiting.
+      if (!profile_.keep_frame_without_start && !answered_) begin_wait(0);
+      return;
     case FrameCheck::BadFrame:
-      // With a command waiting, the failed frame stays until its clean-up; unasked, it is
-      // discarded at once so that the reports after it are not lost.
-      if (pending_ != 0) return;
-      return reset();
-    case FrameCheck::Text: break;
+      // Dropped; a waiting command goes on waiting, and the bytes that follow (a resend) are a
+      // new unit.
+      return;
+    case FrameCheck::Text: return take_text(rx.subspan(fr.text_begin, fr.text_length));
   }
-  std::memcpy(text_.data(), rx_.data() + fr.text_begin, fr.text_length);
-  text_length_ = fr.text_length;
-  text_[text_length_] = 0;
-  const ReplyRule* rule = classify_text(profile_, {text_.data(), text_length_});
+}
+
+// Frames and control answers that arrived together, in order, each as if it had come alone: the
+// first frame that answers the waiting command is its answer, and every report is stored and
+// acknowledged. Control answers that a frame of the unit answers after are late answers of
+// earlier commands; otherwise the last one answers the waiting command (a read's ACK in front of
+// the card report that followed it).
+void FrameEngine::take_pieces(std::span<const std::uint8_t> rx) {
+  std::optional<std::uint8_t> control;
+  for (const UnitPiece& piece : pieces_.view()) {
+    const auto bytes = rx.subspan(piece.begin, piece.length);
+    if (piece.control) {
+      control = bytes[0];
+      continue;
+    }
+    const FrameResult fr = check_frame(format_, bytes, false);
+    if (fr.check == FrameCheck::Text) take_text(bytes.subspan(fr.text_begin, fr.text_length));
+  }
+  if (control) take_control(*control);
+}
+
+void FrameEngine::take_control(std::uint8_t byte) {
+  // An unasked control byte answers nothing and is dropped.
+  if (pending_ != 0 && !answered_) deliver(classify_control(byte), nullptr, {});
+}
+
+void FrameEngine::take_text(std::span<const std::uint8_t> text) {
+  const ReplyRule* rule = classify_text(profile_, text);
   const ReplyKind kind = rule != nullptr ? rule->kind : ReplyKind::Unknown;
-  const bool report = kind == ReplyKind::CardData || kind == ReplyKind::WriteResult ||
-                      kind == ReplyKind::Event || kind == ReplyKind::Error;
-  if (pending_ != 0 && (!report || answers_report(kind))) return deliver(kind, rule);
-  decode(kind, rule, 0, nullptr, 0);
-  reset_keeping_wait();
+  if (pending_ != 0 && !answered_) {
+    if (answers_command(profile_, rule, pending_)) return deliver(kind, rule, text);
+    if (!is_report(kind)) {
+      // Another command's answer, come late: the waiting command goes on waiting for its own.
+      ++passed_over_;
+      return;
+    }
+  }
+  decode(text, kind, rule, 0, nullptr, 0);
 }
 
 int FrameEngine::decode_answer(int request, char* out, std::size_t out_size) {
   if (!answered_) return kTimeout;
-  return decode(answer_kind_, answer_rule_, request, out, out_size);
+  return decode({answer_text_.data(), answer_length_}, answer_kind_, answer_rule_, request, out,
+                out_size);
 }
 
 void FrameEngine::acknowledge_report() {
@@ -99,9 +152,8 @@ void FrameEngine::acknowledge_report() {
   writer_({kAckCr, format_.bcc_mode == 2 ? 2u : 1u});
 }
 
-int FrameEngine::decode(ReplyKind kind, const ReplyRule* rule, int request, char* out,
-                        std::size_t out_size) {
-  const std::span<const std::uint8_t> text{text_.data(), text_length_};
+int FrameEngine::decode(std::span<const std::uint8_t> text, ReplyKind kind, const ReplyRule* rule,
+                        int request, char* out, std::size_t out_size) {
   const std::size_t data_at = std::min(report_data_offset(profile_), text.size());
   switch (kind) {
     case ReplyKind::None:

@@ -1,18 +1,21 @@
 // What the link does with received bytes, without threads or a port: it collects them, takes the
-// frame when the line has gone silent, checks and classifies it, and either hands it to the
-// command that waits or decodes it as an unasked report (acknowledging it through `Writer`).
-// The link runs it under its lock; the fuzz targets drive it directly.
+// unit when the line has gone silent, checks it (taking apart frames that arrived together),
+// classifies each frame, and either hands it to the command that waits or decodes it as an
+// unasked report (acknowledging it through `Writer`). The link runs it under its lock; the fuzz
+// targets drive it directly.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "frame_format.h"
 #include "reply.h"
 #include "store.h"
+#include "unit_pieces.h"
 
 namespace devlink {
 
@@ -26,13 +29,14 @@ class FrameEngine {
   FrameEngine(const LinkProfile& profile, Store& store, const FrameFormat& format, Writer writer)
       : profile_(profile), store_(store), format_(format), writer_(std::move(writer)) {}
 
-  // Adds received bytes; bytes beyond the 404-byte buffer are dropped and fail the frame. Returns
-  // true when they are the first bytes of a frame (the silence after them is to be timed).
+  // Adds received bytes; bytes beyond the unit buffer are dropped and fail the unit. Returns true
+  // when they are the first bytes of a unit (the silence after them is to be timed).
   bool append(std::span<const std::uint8_t> bytes);
-  // The line has been silent since the last byte: take the frame.
+  // The line has been silent since the last byte: take the unit. Afterwards the receive buffer is
+  // empty, so the bytes that follow start a new unit, whatever became of this one.
   void complete();
 
-  // A command starts waiting under `request` (non-zero).
+  // A command starts waiting under `request` (0: none waits any more).
   void begin_wait(int request);
   // Its answer has been classified and waits to be decoded.
   bool answered() const { return answered_; }
@@ -42,14 +46,24 @@ class FrameEngine {
   void reset();
 
   bool frame_pending() const { return frame_pending_; }
-  // The bytes collected since the last reset (for the wire trace).
+  // How the unit received so far would be taken apart (false: taken as one frame or control
+  // answer). A binary reply that passes whole stays whole.
+  bool cut(UnitPieces& pieces) const;
+  // The bytes collected since the unit began (for the wire trace).
   std::span<const std::uint8_t> received() const { return {rx_.data(), rx_count_}; }
+  // How many answers that belong to other commands were passed over (for the wire trace).
+  std::size_t passed_over() const { return passed_over_; }
 
  private:
-  void reset_keeping_wait();
-  void deliver(ReplyKind kind, const ReplyRule* rule);
-  bool answers_report(ReplyKind kind) const;
-  int decode(ReplyKind kind, const ReplyRule* rule, int request, char* out, std::size_t out_size);
+  void clear_unit();
+  void deliver(ReplyKind kind, const ReplyRule* rule, std::span<const std::uint8_t> text);
+  void take_unit(std::span<const std::uint8_t> rx);
+  void take_pieces(std::span<const std::uint8_t> rx);
+  // One frame's text, as if it had arrived alone.
+  void take_text(std::span<const std::uint8_t> text);
+  void take_control(std::uint8_t byte);
+  int decode(std::span<const std::uint8_t> text, ReplyKind kind, const ReplyRule* rule,
+             int request, char* out, std::size_t out_size);
   void acknowledge_report();
 
   const LinkProfile& profile_;
@@ -57,16 +71,20 @@ class FrameEngine {
   const FrameFormat& format_;
   Writer writer_;
 
-  std::array<std::uint8_t, kFrameBufferSize> rx_{};
+  std::array<std::uint8_t, kReceiveUnitSize> rx_{};
   std::size_t rx_count_ = 0;
-  bool overflow_ = false;       // bytes were dropped: the frame fails its check
-  bool frame_pending_ = false;  // a frame is being assembled, or was taken and not yet cleared
+  bool overflow_ = false;       // bytes were dropped: the unit fails its check
+  bool frame_pending_ = false;  // a unit is being received
+  UnitPieces pieces_;
   int pending_ = 0;             // request code of the waiting command, 0 when none
   bool answered_ = false;
   ReplyKind answer_kind_ = ReplyKind::None;
   const ReplyRule* answer_rule_ = nullptr;
-  std::array<std::uint8_t, kFrameBufferSize + 1> text_{};  // received text, NUL-terminated
-  std::size_t text_length_ = 0;
+  // The answer's text, apart from the unit, so that a report taken after it in the same unit
+  // leaves it alone until the command decodes it.
+  std::array<std::uint8_t, kFrameBufferSize + 1> answer_text_{};
+  std::size_t answer_length_ = 0;
+  std::size_t passed_over_ = 0;
 };
 
 }  // namespace devlink

@@ -62,8 +62,9 @@ void Link::stop() {
     if (w >= 0) ::close(w);
     w = -1;
   }
-  std::lock_guard lock(mu_);
+  std::unique_lock lock(mu_);
   reset_receive();  // a frame cut short by the close still reaches the trace
+  outbox_count_ = 0;
   fd_ = -1;
 }
 
@@ -125,34 +126,69 @@ void Link::monitor_loop() {
       continue;
     }
     receiving_ = false;
-    if (trace_.on()) trace_received();
+    const std::size_t passed_over = engine_.passed_over();
+    if (trace_.on()) trace_unit();
     engine_.complete();
-    if (trace_.on()) traced_ = engine_.received().size();  // kept while a command waits
+    if (trace_.on() && engine_.passed_over() != passed_over)
+      trace_.note("an answer of another command was passed over");
     if (engine_.answered()) done_cv_.notify_all();
+    flush_writes(lock);
     idle_cv_.notify_all();
   }
 }
 
 void Link::reset_receive() {
-  if (trace_.on()) trace_received();
+  if (trace_.on()) trace_unit();
   engine_.reset();
-  traced_ = 0;
   receiving_ = false;
   idle_cv_.notify_all();
 }
 
-// Received bytes go into the trace as the engine takes them: one line for each unit that the
-// silence ends (a frame, or a control byte), stamped with the time of its last byte. Bytes that
-// the engine adds to a failed frame it keeps for a waiting command, or drops at a command's
-// clean-up or the close before the silence, get a line when they are dropped.
-void Link::trace_received() {
-  const auto held = engine_.received();
-  if (held.size() > traced_) trace_.bytes(kReaderToHost, held.subspan(traced_), last_byte_);
-  traced_ = held.size();
+// Received bytes go into the trace as the engine takes them: one line for each frame or control
+// answer of a unit that the silence ends (a unit taken apart gets a line for each piece), stamped
+// with the time of its last byte. Bytes that the close cuts short get a line when they are dropped.
+void Link::trace_unit() {
+  const auto unit = engine_.received();
+  if (unit.empty()) return;
+  if (engine_.cut(trace_pieces_)) {
+    for (const UnitPiece& p : trace_pieces_.view())
+      trace_.bytes(kReaderToHost, unit.subspan(p.begin, p.length), last_byte_);
+  } else {
+    trace_.bytes(kReaderToHost, unit, last_byte_);
+  }
+}
+
+void Link::queue_write(std::span<const std::uint8_t> bytes) {
+  const std::size_t n = std::min(bytes.size(), outbox_.size() - outbox_count_);
+  std::memcpy(outbox_.data() + outbox_count_, bytes.data(), n);
+  outbox_count_ += n;
+}
+
+// The write lock is taken before the state lock is let go when it is free, so that a command
+// frame cannot slip in between a report and its acknowledgement; when the caller is writing its
+// frame just then, the acknowledgement follows it.
+void Link::flush_writes(std::unique_lock<std::mutex>& lock) {
+  if (outbox_count_ == 0) return;
+  const auto bytes = outbox_;
+  const std::size_t n = outbox_count_;
+  outbox_count_ = 0;
+  ++acks_in_flight_;
+  std::unique_lock write_lock(write_mu_, std::try_to_lock);
+  lock.unlock();
+  if (!write_lock.owns_lock()) write_lock.lock();
+  write_locked({bytes.data(), n});
+  write_lock.unlock();
+  lock.lock();
+  --acks_in_flight_;
+  idle_cv_.notify_all();
 }
 
 int Link::write_bytes(std::span<const std::uint8_t> bytes) {
   std::lock_guard lock(write_mu_);
+  return write_locked(bytes);
+}
+
+int Link::write_locked(std::span<const std::uint8_t> bytes) {
   const int fd = fd_;  // set before the threads start and cleared only after they are joined
   if (fd < 0 || hung_up_.load()) return kNoPort;
   // Generous for the slowest line: 11 bits a byte at 4800 baud is about 2.3 ms.
@@ -174,8 +210,9 @@ int Link::attempt(const Command& command, const Frame& frame, char* out,
     // An acknowledgement written right behind the command frame would reach the reader as part
     // of that frame; the reader would then send the report again and it would be stored twice.
     std::unique_lock lock(mu_);
-    idle_cv_.wait_for(lock, kQuietBeforeSend / kClockDivisor,
-                      [this] { return !engine_.frame_pending() || stopping_; });
+    idle_cv_.wait_for(lock, kQuietBeforeSend / kClockDivisor, [this] {
+      return (!engine_.frame_pending() && acks_in_flight_ == 0) || stopping_;
+    });
     engine_.begin_wait(command.request);
   }
   int result = write_bytes(frame.view());
@@ -191,13 +228,11 @@ int Link::attempt(const Command& command, const Frame& frame, char* out,
     else
       result = kTimeout;
   }
-  // Clean-up: the attempt's answer (or whatever failed) is consumed; a late answer is unasked.
-  // A frame still arriving at the time-out is left to complete as unasked, so that a report
-  // that came just then is kept and acknowledged rather than cut in two and lost.
-  if (result == kTimeout && receiving_)
-    engine_.begin_wait(0);
-  else
-    reset_receive();
+  // Clean-up: the wait ends. The engine has already let go of the unit that answered; a unit
+  // still arriving is left to complete as unasked, so that a report that came just then is kept
+  // and acknowledged rather than cut in two and lost.
+  engine_.begin_wait(0);
+  flush_writes(lock);  // the acknowledgement of a card report that answered a read
   return result;
 }
 

@@ -1,6 +1,8 @@
 // The link engine: the receive thread, the end-of-frame monitor, and the command transaction with
-// its retries and time-outs. One mutex guards the receive state, the frame format and the store;
-// a second one keeps the caller's frames and the monitor's acknowledgements apart on the line.
+// its retries and time-outs. One mutex guards the receive state, the frame format and the store,
+// and is held only to take received bytes in and to copy state in or out, never across a write or
+// a wait on the line: the status queries of a host program never wait for the reader. A second
+// mutex keeps the caller's frames and the monitor's acknowledgements apart on the line.
 #pragma once
 
 #include <array>
@@ -81,7 +83,12 @@ class Link {
   void monitor_loop();
   void append(std::span<const std::uint8_t> bytes);
   void reset_receive();
-  void trace_received();
+  void trace_unit();
+  void queue_write(std::span<const std::uint8_t> bytes);
+  // Writes the queued acknowledgements with the state lock let go (it is held again on return).
+  void flush_writes(std::unique_lock<std::mutex>& lock);
+  // write_bytes with the write lock already held.
+  int write_locked(std::span<const std::uint8_t> bytes);
   int attempt(const Command& command, const Frame& frame, char* out, std::size_t out_size);
 
   const LinkProfile& profile_;
@@ -93,11 +100,16 @@ class Link {
   std::condition_variable idle_cv_;    // wakes queries waiting for a frame to finish
   FrameFormat format_;
   FrameEngine engine_{profile_, store_, format_,
-                      [this](std::span<const std::uint8_t> b) { write_bytes(b); }};
+                      [this](std::span<const std::uint8_t> b) { queue_write(b); }};
   bool receiving_ = false;      // the monitor is timing the silence after the last byte
   Clock::time_point last_byte_{};
   bool stopping_ = false;
-  std::size_t traced_ = 0;      // the engine's received bytes already in the trace
+  // Acknowledgements the engine asked for, written once the state lock is let go. Every report
+  // is at least four bytes and is acknowledged with at most two.
+  std::array<std::uint8_t, kReceiveUnitSize / 2 + 2> outbox_{};
+  std::size_t outbox_count_ = 0;
+  int acks_in_flight_ = 0;       // flushes of acknowledgements under way
+  UnitPieces trace_pieces_;      // the wire trace's own cut of a unit
 
   std::mutex write_mu_;
   int fd_ = -1;

@@ -27,6 +27,38 @@ const ReplyRule* classify_text(const LinkProfile& profile, std::span<const std::
   return nullptr;
 }
 
+namespace {
+
+// Whether a blank-separated list holds `letters` as one of its words.
+bool lists(std::string_view list, std::string_view letters) {
+  while (!list.empty()) {
+    const std::size_t blank = list.find(' ');
+    if (list.substr(0, blank) == letters) return true;
+    if (blank == std::string_view::npos) break;
+    list.remove_prefix(blank + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool answers_command(const LinkProfile& profile, const ReplyRule* rule, int request) {
+  if (rule == nullptr) return true;
+  bool owned = false;
+  for (const AnswerRule& a : profile.answers) {
+    if (!lists(a.letters, rule->letters)) continue;
+    if (a.request == request) return true;
+    owned = true;
+  }
+  switch (rule->kind) {
+    case ReplyKind::Event:
+    case ReplyKind::Error:
+    case ReplyKind::CardData:
+    case ReplyKind::WriteResult: return false;
+    default: return !owned;
+  }
+}
+
 int ng_code(std::span<const std::uint8_t> text) {
   int value = 0;
   for (std::size_t i = 2; i < 5; ++i) value = value * 10 + (i < text.size() ? (text[i] & 0x0F) : 0);

@@ -45,6 +45,17 @@ struct ReplyRule {
   std::string_view letters;
   ReplyKind kind;
   Decoder decode = nullptr;  // for ReplyKind::Data; null answers 909 (known letters, no decoding)
+  bool binary = false;       // its data may hold any byte (an IC card's block); else ASCII text
+};
+
+// The reply letters that answer the command sent under one request code, blank-separated (for
+// example {29, "SR SD"}). A reply whose letters some command of the table owns answers only
+// those commands; arriving while another command waits, it is a late answer of an earlier
+// command and is passed over. Letters that no command owns ("NG", and letters of replies the
+// library knows but sends no command for) answer whatever command waits, as unknown letters do.
+struct AnswerRule {
+  int request;
+  std::string_view letters;
 };
 
 // The small set of ways in which the two libraries run the same link.
@@ -57,6 +68,7 @@ struct LinkProfile {
   int two_byte_control_request;   // while this request waits, two bytes are a control answer
   std::uint8_t default_data_bits;
   std::span<const ReplyRule> replies;
+  std::span<const AnswerRule> answers;
 };
 
 // Where a report's data starts in the received text: after "CR" and one character (XERV3), or
@@ -68,6 +80,12 @@ inline std::size_t report_data_offset(const LinkProfile& p) {
 ReplyKind classify_control(std::uint8_t byte);
 // Returns the matching rule, or null for letters the library does not know.
 const ReplyRule* classify_text(const LinkProfile& profile, std::span<const std::uint8_t> text);
+
+// Whether a reply of `rule` (null: unknown letters) answers the command that waits under
+// `request`: reports ("AE", "DH", and card reports that the table gives to no command waiting now)
+// answer nothing and are stored; letters that the answer table gives to other commands only are a
+// late answer of one of them.
+bool answers_command(const LinkProfile& profile, const ReplyRule* rule, int request);
 
 // The value of the three digits after "NG": each digit's low four bits, hundreds first.
 int ng_code(std::span<const std::uint8_t> text);

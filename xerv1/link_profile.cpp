@@ -37,6 +37,28 @@ const devlink::ReplyRule kReplies[] = {
     {"s", Data, devlink::eeprom_decoder<kEepromDataAt>},
 };
 
+// The reply letters that answer each command. A command not listed is answered by control
+// answers alone.
+const devlink::AnswerRule kAnswers[] = {
+    {cmd::kRead.request, "A B"},  // the card data itself may answer a read
+    {cmd::kWrite.request, "C D"},
+    {cmd::kDataReturn.request, "J"},
+    {cmd::kStatus.request, "M"},
+    {cmd::kPowerOnOff.request, "e"},
+    {cmd::kTrackInfo.request, "j"},
+    {cmd::kBuzzerVolume.request, "b"},
+    {cmd::kWriteMode.request, "c"},
+    {cmd::kShutterControl.request, "h"},
+    {cmd::kCommControl.request, "g"},
+    {cmd::kCommFormat.request, "f"},
+    {cmd::kResponseFormat.request, "o"},
+    {cmd::kTest.request, "k"},
+    {cmd::kVersion.request, "VR"},
+    {devlink::kEeReadByte, "s"},
+    {devlink::kEeReadRow, "s"},
+    {devlink::kEeReadAll, "s"},
+};
+
 const devlink::LinkProfile kProfile{
     .protocol = devlink::Protocol::Xerv1,
     .answer_timeout = std::chrono::milliseconds(1000),
@@ -46,6 +68,7 @@ const devlink::LinkProfile kProfile{
     .two_byte_control_request = cmd::kReset.request,
     .default_data_bits = 7,
     .replies = kReplies,
+    .answers = kAnswers,
 };
 
 }  // namespace

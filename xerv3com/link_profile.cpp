@@ -1,9 +1,11 @@
 // How the XERV3 library runs the link: its reply letters, time-out and the rest of its profile.
 #include "link_profile.h"
 
+#include "card_commands.h"
 #include "card_replies.h"
 #include "eeprom_commands.h"
 #include "ic_replies.h"
+#include "setting_commands.h"
 #include "setting_replies.h"
 
 namespace xerv3 {
@@ -45,9 +47,40 @@ const ReplyRule kReplies[] = {
     {"SV", ReplyKind::Data, setting_decoder<kSingleValueReply>},
     {"SG", ReplyKind::Data, setting_decoder<kSingleValueReply>},
     // IC card and EEPROM replies
-    {"ID", ReplyKind::Data, decode_ic_block},
-    {"IP", ReplyKind::Data, decode_ic_block},
+    {"ID", ReplyKind::Data, decode_ic_block, true},
+    {"IP", ReplyKind::Data, decode_ic_block, true},
     {"ER", ReplyKind::Data, devlink::eeprom_decoder<kEepromDataAt>},
+};
+
+// The reply letters that answer each command. A command not listed is answered by control
+// answers and "NG" alone. "PU", "PC", "SI" and "SQ" answer no command here, so they are taken by
+// whatever command waits (the last two give 909, as unknown letters do).
+namespace sr = setting_request;
+const devlink::AnswerRule kAnswers[] = {
+    {kReadRequest, "CR"},  // the card data itself may answer a read
+    {kWriteRequest, "CW"},
+    {kStatusRequest, "PS"},
+    {kTestRequest, "PT"},
+    {kModelRequest, "ST"},
+    {kVersionRequest, "VR"},
+    {sr::kCardInstEnd, "SH"},
+    {sr::kEventData, "SE"},
+    {sr::kPowerOnOff, "SP"},
+    {sr::kLedOperation, "SL"},
+    {sr::kBuzOperation, "SB"},
+    {sr::kCommControl, "SR SD"},
+    {sr::kCommFormat, "SN"},
+    {sr::kReadDataSendRange, "SJ"},
+    {sr::kWriteMode, "SM SF"},
+    {sr::kShutterControl, "SS"},
+    {sr::kRetryCount, "SY"},
+    {sr::kBuzzerVolume, "SV"},
+    {sr::kLedBuzzerTiming, "SG"},
+    {kIcPowerRequest, "ID IP"},
+    {kIcDataRequest, "ID IP"},
+    {devlink::kEeReadByte, "ER"},
+    {devlink::kEeReadRow, "ER"},
+    {devlink::kEeReadAll, "ER"},
 };
 
 const devlink::LinkProfile kProfile{
@@ -59,6 +92,7 @@ const devlink::LinkProfile kProfile{
     .two_byte_control_request = 0,
     .default_data_bits = 8,
     .replies = kReplies,
+    .answers = kAnswers,
 };
 
 }  // namespace

@@ -1,9 +1,10 @@
-// libxerv1 under the faults of the virtual reader: the cases both libraries share, and the frame
-// without a start code that libxerv1 keeps while a command waits.
+// libxerv1 under the faults of the virtual reader: the cases both libraries share, and bytes
+// without a start code, which libxerv1 drops while a command goes on waiting.
 #include "xerv/xerv1.h"
 
 // The shared cases need the library's header first.
 #include "faults_common.h"
+#include "glued_frames.h"
 
 namespace xfaults {
 
@@ -11,24 +12,27 @@ struct Xerv1 {
   static constexpr xsim::Protocol kProtocol = xsim::Protocol::Xerv1;
   static constexpr milliseconds kTimeout{1000};
   static int read_card() { return MagCard_Read(nullptr); }
+  static constexpr const char* kCardReport = "A";
+  static constexpr const char* kWriteReport = "C";
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Xerv1, FaultsTest, Xerv1);
+INSTANTIATE_TYPED_TEST_SUITE_P(Xerv1, GluedFramesTest, Xerv1);
 
 namespace {
 
 using Faults1 = FaultsTest<Xerv1>;
 
-// Bytes without a start code stay in the buffer while a command waits, so the answer that
-// follows them is not taken: the command ends with 904 and the next one starts clean.
+// Bytes without a start code are dropped while a command waits; the command keeps its claim on
+// the answer, and the answer that follows them, a unit of its own, is taken.
 TEST_F(Faults1, AnswerAfterBytesWithoutStartCode) {
   const Call c = version_while([&] {
     reader.send_garbage(kJunk);
     std::this_thread::sleep_for(200ms);
     reader.send_garbage(version_answer());
   });
-  EXPECT_EQ(c.result, 904);
-  EXPECT_GE(ms(c.took), Xerv1::kTimeout.count() - 20);
+  EXPECT_EQ(c.result, 0);
+  EXPECT_EQ(c.out, kVersion);
   expect_works();
 }
 

@@ -4,6 +4,7 @@
 
 // The shared cases need the library's header first.
 #include "faults_common.h"
+#include "glued_frames.h"
 
 namespace xfaults {
 
@@ -11,9 +12,12 @@ struct Xerv3com {
   static constexpr xsim::Protocol kProtocol = xsim::Protocol::Xerv3;
   static constexpr milliseconds kTimeout{3000};
   static int read_card() { return MagCard_Read("C", nullptr); }
+  static constexpr const char* kCardReport = "CR0";
+  static constexpr const char* kWriteReport = "CW0";
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Xerv3com, FaultsTest, Xerv3com);
+INSTANTIATE_TYPED_TEST_SUITE_P(Xerv3com, GluedFramesTest, Xerv3com);
 
 namespace {
 
@@ -48,8 +52,8 @@ TEST_F(Faults3, SpoiltEventIsStoredOnce) {
   EXPECT_EQ(reader.abandoned_reports(), 0);
 }
 
-// A failed frame stays pending until the waiting command's clean-up; the event query waits for
-// it only a bounded while, from another thread than the command's.
+// A frame that fails its check while a command waits is dropped at once: the event query, from
+// another thread than the command's, does not wait for it.
 TEST_F(Faults3, EventQueryDoesNotWaitForAFailedFrame) {
   Clock::duration query_took{};
   const Call c = version_while([&] {
@@ -78,6 +82,41 @@ TEST_F(Faults3, ReadsWhileCardReportsArePending) {
   EXPECT_EQ(reader.abandoned_reports(), 0);
   expect_test_card();
   expect_works();
+}
+
+// The reader writes an event report and then the answer; the host reads them late, as one unit.
+TEST_F(Faults3, EventAndAnswerInOneUnit) {
+  const Call c = version_while(
+      [&] { reader.send_garbage(joined({xtest::framed("AE12"), version_answer()})); });
+  EXPECT_EQ(c.result, 0);
+  EXPECT_EQ(c.out, kVersion);
+  std::int32_t e[3] = {-1, -1, -1};
+  ASSERT_EQ(GetEvent_Status(&e[0], &e[1], &e[2]), 0);
+  EXPECT_EQ(e[0], 12);
+}
+
+// An IC block is binary: one whose data holds whole frames (start code, text, end code, block
+// check) passes the check as one frame and stays one answer, not three.
+TEST_F(Faults3, IcBlockHoldingFramesStaysWhole) {
+  // Three frames whose block checks pass as one: "ID", a count of 16 and "ab"; "DH34"; "AE12".
+  const std::string data = std::string("ab") + '\x03' +
+                           static_cast<char>('I' ^ 'D' ^ 0 ^ 16 ^ 'a' ^ 'b' ^ 3) + '\x02' + "DH34" +
+                           '\x03' + static_cast<char>('D' ^ 'H' ^ '3' ^ '4' ^ 3) + '\x02' + "AE12";
+  ASSERT_EQ(data.size(), 16u);
+  const Bytes unit = xtest::framed(std::string("ID") + '\0' + '\x10' + data);
+  ASSERT_EQ(unit, joined({xtest::framed(std::string("ID") + '\0' + '\x10' + "ab"),
+                          xtest::framed("DH34"), xtest::framed("AE12")}));
+  const std::size_t before = frames_in();
+  reader.ignore_next(1);
+  char block[XERV_IC_REPLY_SIZE] = {};
+  auto call = std::async(std::launch::async, [&] { return IC_Card_Activate(block); });
+  ASSERT_TRUE(reader.wait_received(before + 1, 2s));
+  reader.send_garbage(unit);
+  EXPECT_EQ(call.get(), 0);
+  EXPECT_EQ(std::string(block, 18), std::string("\0\x10", 2) + data);
+  std::int32_t status = -1;
+  EXPECT_EQ(GetStatus(&status), 0);
+  EXPECT_EQ(status, 0) << "no report was taken out of the data";
 }
 
 }  // namespace

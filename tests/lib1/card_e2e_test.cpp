@@ -205,10 +205,11 @@ TEST_F(CardE2E, RepliesCopiedIntoTheCallersBuffer) {
   EXPECT_EQ(frames[3], framed("VR"));
 }
 
+// Another command's longer answer is passed over as a late answer of that command.
 TEST_F(CardE2E, AnotherCommandsLongerReplyLeavesTheBufferAlone) {
   reader.answer_with([](const Bytes&) { return framed("VR1.23    20261210"); });
   char dipsw[9] = "untouch";
-  EXPECT_EQ(Dipsw_Read(dipsw), 909);
+  EXPECT_EQ(Dipsw_Read(dipsw), 904);
   EXPECT_EQ(std::string(dipsw), "untouch");
 }
 

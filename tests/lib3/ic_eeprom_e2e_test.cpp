@@ -144,16 +144,18 @@ TEST_F(IcEeprom, ActivationRepliesAndPlainCommands) {
   EXPECT_EQ(frames[5], framed("ED"));
 }
 
-TEST_F(IcEeprom, AnswerOfTheWrongKindLeavesTheBufferAlone) {
+// Another command's answer is a late answer of that command: passed over, the buffer untouched,
+// and the command ends with 904 when its own answer does not come.
+TEST_F(IcEeprom, AnswerOfAnotherCommandLeavesTheBufferAlone) {
   reader.answer_with([](const Bytes& frame) {
     if (frame == framed("ER3A")) return framed(std::string("ID\x00\x20", 4) + std::string(32, 'x'));
     return framed("ER**" + hex_pattern(256));
   });
   char small[3] = "##";
-  EXPECT_EQ(EE_Read("3A", small), 909);
+  EXPECT_EQ(EE_Read("3A", small), 904);
   EXPECT_EQ(std::string(small), "##");
   char block[XERV_IC_REPLY_SIZE] = "untouched";
-  EXPECT_EQ(IC_Card_Activate(block), 909);
+  EXPECT_EQ(IC_Card_Activate(block), 904);
   EXPECT_EQ(std::string(block), "untouched");
 }
 

@@ -114,14 +114,14 @@ TEST_F(Settings, RefusalAckAndForeignAnswersLeaveTheBufferUnchanged) {
   std::string out;
   EXPECT_EQ(run([](char* o) { return Shutter_Control_Set("1", o); }, 2, {0x06}, out), 0);
   EXPECT_EQ(out, "#") << "an ACK copies nothing";
-  // A reader answering with a longer setting than the command asked for does not overrun the
-  // two-byte buffer of a single-value setting.
+  // Another setting's longer answer is a late answer of that setting: passed over, so it never
+  // reaches the two-byte buffer of a single-value setting, and the command ends with 904.
   EXPECT_EQ(run([](char* o) { return Write_Mode_Set("", o); }, 2, framed("SN1411020304"), out),
-            909);
+            904);
   EXPECT_EQ(out, "#");
   EXPECT_EQ(run([](char* o) { return BuzzerVolumeSet("", o); }, 2,
                 framed("SE" + std::string(300, 'x')), out),
-            909);
+            904);
   EXPECT_EQ(out, "#");
   // Incomplete answers: what came is copied, and the result says so.
   EXPECT_EQ(run([](char* o) { return Card_Inst_End_Set(N, N, N, o); }, 7, framed("SHFF1F3"), out),

@@ -19,6 +19,9 @@ inline constexpr devlink::ReplyRule kTestReplies[] = {
     {"VR", devlink::ReplyKind::Data, devlink::copy_decoder<2, 16>},
 };
 
+// Request 36 is answered by "VR", a read (1) by its card report, a write (3) by its result.
+inline constexpr devlink::AnswerRule kTestAnswers[] = {{36, "VR"}, {1, "CR"}, {3, "CW"}};
+
 inline devlink::LinkProfile test_profile(bool xerv1 = false) {
   return devlink::LinkProfile{
       .protocol = xerv1 ? devlink::Protocol::Xerv1 : devlink::Protocol::Xerv3,
@@ -29,6 +32,7 @@ inline devlink::LinkProfile test_profile(bool xerv1 = false) {
       .two_byte_control_request = xerv1 ? 9 : 0,
       .default_data_bits = static_cast<std::uint8_t>(xerv1 ? 7 : 8),
       .replies = kTestReplies,
+      .answers = kTestAnswers,
   };
 }
 
