@@ -40,10 +40,9 @@ void Engine::on_chunk(std::span<const std::uint8_t> chunk, Time now) {
       deferred_.push_back(std::move(piece.bytes));  // answered once the report is done with
     } else if (report_due(now)) {
       // A reader reports when it has something to report: a due report goes out before the
-      // command is answered (a frame gap after the reader's last frame, so the host takes the
-      // two apart), and the command is answered once the report is acknowledged.
+      // command is answered, and the command is answered once the report is acknowledged.
       deferred_.push_back(std::move(piece.bytes));
-      start_report(std::max(now, last_send_ + timing_.frame_gap));
+      start_report(now);
     } else {
       handle_frame(piece.bytes, now);
     }
@@ -136,9 +135,13 @@ void Engine::switch_protocol(Protocol protocol) {
 
 // --- What goes to the host ------------------------------------------------------------------
 
-void Engine::queue_write(Bytes bytes, Time at) {
+void Engine::queue_write(Bytes bytes, Time at, bool spaced) {
   if (!outbox_.empty()) at = std::max(at, outbox_.back().at);
-  outbox_.push_back({std::move(bytes), at});
+  outbox_.push_back({std::move(bytes), at, spaced});
+}
+
+Time Engine::due_at(const Out& out) const {
+  return out.spaced ? std::max(out.at, last_send_ + timing_.frame_gap) : out.at;
 }
 
 void Engine::send_frame(std::string_view text, Time now) {
@@ -152,7 +155,7 @@ void Engine::send_frame(std::string_view text, Time now) {
   if (split_ && frame->size() > 1) {
     const auto half = static_cast<long>(frame->size() / 2);
     queue_write(Bytes(frame->begin(), frame->begin() + half), now);
-    queue_write(Bytes(frame->begin() + half, frame->end()), now + *split_);
+    queue_write(Bytes(frame->begin() + half, frame->end()), now + *split_, false);
     note("fault: frame split by a pause");
     split_.reset();
     return;
@@ -160,25 +163,30 @@ void Engine::send_frame(std::string_view text, Time now) {
   queue_write(std::move(*frame), now);
 }
 
+// Bytes a test puts on the line go out when it asks, whatever the reader sent last.
 void Engine::send_raw(Bytes bytes, Time now) {
-  queue_write(std::move(bytes), now);
+  queue_write(std::move(bytes), now, false);
 }
 
 void Engine::queue_report(std::string text, Time now) {
   reports_.push_back({std::move(text), now});
 }
 
-std::vector<Bytes> Engine::take_due(Time now) {
-  std::vector<Bytes> due;
-  while (!outbox_.empty() && outbox_.front().at <= now) {
-    trace(devlink::kReaderToHost, outbox_.front().bytes, now);
-    sent_.push_back(outbox_.front().bytes);
-    if (sent_.size() > kHistory) sent_.pop_front();
-    due.push_back(std::move(outbox_.front().bytes));
-    outbox_.pop_front();
-    last_send_ = now;
-  }
-  return due;
+std::optional<Bytes> Engine::take_next(Time now) {
+  if (outbox_.empty() || now < due_at(outbox_.front())) return std::nullopt;
+  Out out = std::move(outbox_.front());
+  outbox_.pop_front();
+  trace(devlink::kReaderToHost, out.bytes, now);
+  sent_.push_back(out.bytes);
+  if (sent_.size() > kHistory) sent_.pop_front();
+  taken_report_ = out.report;
+  return std::move(out.bytes);
+}
+
+void Engine::written(Time at) {
+  last_send_ = at;
+  if (taken_report_ && waiting_) waiting_->deadline = at + timing_.ack_timeout;
+  taken_report_ = false;
 }
 
 void Engine::line_lost() {
@@ -224,11 +232,13 @@ void Engine::take_card(Time now) {
                now);
 }
 
+// The ACK wait of a report's send starts when the send has reached the line (written()).
 void Engine::start_report(Time now) {
   Report r = std::move(reports_.front());
   reports_.pop_front();
   send_frame(r.text, now);
-  waiting_ = AckWait{std::move(r.text), 1, outbox_.back().at + timing_.ack_timeout};
+  if (!outbox_.empty()) outbox_.back().report = true;
+  waiting_ = AckWait{std::move(r.text), 1, Time::max()};
 }
 
 void Engine::resend_or_abandon(Time now) {
@@ -239,7 +249,8 @@ void Engine::resend_or_abandon(Time now) {
   }
   ++waiting_->sends;
   send_frame(waiting_->text, now);
-  waiting_->deadline = outbox_.back().at + timing_.ack_timeout;
+  if (!outbox_.empty()) outbox_.back().report = true;
+  waiting_->deadline = Time::max();
 }
 
 // The report is done with: the host frames that came meanwhile are answered now.
@@ -273,8 +284,8 @@ void Engine::on_time(Time now, bool host_busy) {
 std::optional<Time> Engine::next_deadline(bool host_busy) const {
   std::optional<Time> next;
   auto consider = [&](Time t) { next = next ? std::min(*next, t) : t; };
-  if (!outbox_.empty()) consider(outbox_.front().at);
-  if (waiting_) consider(waiting_->deadline);
+  if (!outbox_.empty()) consider(due_at(outbox_.front()));
+  if (waiting_ && waiting_->deadline != Time::max()) consider(waiting_->deadline);
   if (const auto due = card_due()) consider(*due);
   if (const auto start = report_start(host_busy)) consider(*start);
   return next;

@@ -51,12 +51,17 @@ class Engine {
   // Runs what is due: card reports, ACK waits, the sample card. While `host_busy` (host bytes are
   // arriving) no report is started.
   void on_time(Time now, bool host_busy);
-  // When on_time or take_due next has something to do (`host_busy` as for on_time).
+  // When on_time or take_next next has something to do (`host_busy` as for on_time).
   std::optional<Time> next_deadline(bool host_busy) const;
   // A queued report may go out now (nothing else is being sent).
   bool report_due(Time now) const;
-  // The writes due by now, in order; each is one write to the line.
-  std::vector<Bytes> take_due(Time now);
+  // The next write due by now, if any: one write to the line. Every frame and control answer
+  // waits a frame gap after the reader's last write, so that the host takes each apart; call
+  // written() right after writing it.
+  std::optional<Bytes> take_next(Time now);
+  // The write that take_next gave has reached the line at `at`: the frame gap, and the ACK wait of
+  // a report, count from here.
+  void written(Time at);
   // The line went away: what was on its way is lost.
   void line_lost();
 
@@ -90,6 +95,8 @@ class Engine {
   struct Out {
     Bytes bytes;
     Time at;
+    bool spaced = true;   // waits a frame gap after the last write (not a split frame's rest)
+    bool report = false;  // a report's send: its ACK wait starts once it is written
   };
   struct Report {
     std::string text;
@@ -107,7 +114,9 @@ class Engine {
   void after_command(Time now);
   void apply_reset();
   void send_frame(std::string_view text, Time now);
-  void queue_write(Bytes bytes, Time at);
+  void queue_write(Bytes bytes, Time at, bool spaced = true);
+  // When the first queued write may go out.
+  Time due_at(const Out& out) const;
   void start_report(Time now);
   void resend_or_abandon(Time now);
   void end_ack_wait(Time now);
@@ -128,7 +137,8 @@ class Engine {
   std::optional<AckWait> waiting_;
   std::deque<Bytes> deferred_;  // host frames that came while a report waited for its ACK
   Time armed_at_{};
-  Time last_send_{};
+  Time last_send_{};            // when the reader's last write reached the line
+  bool taken_report_ = false;   // the write take_next gave last is a report's send
 
   int nak_ = 0;
   int ignore_ = 0;

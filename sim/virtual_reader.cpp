@@ -196,9 +196,10 @@ void VirtualReader::loop() {
       engine_.on_chunk(chunk, now);
     }
     engine_.on_time(now, !rx_.empty());
-    for (const Bytes& w : engine_.take_due(now)) {
-      if (!port_.is_open() || !write_all(port_.master(), w))
+    while (const std::optional<Bytes> w = engine_.take_next(Clock::now())) {
+      if (!port_.is_open() || !write_all(port_.master(), *w))
         engine_.note("line down or full: bytes lost");
+      engine_.written(Clock::now());
     }
     changed_.notify_all();
     const std::vector<std::string> notes = engine_.take_notes();

@@ -1,0 +1,76 @@
+// The virtual reader keeps the protocol's spacing whatever its own thread's timing: a frame gap
+// after the moment each write reached the line, before every frame, and a report's ACK wait
+// counted from its actual write. Driven on a made-up clock, without threads or a line.
+#include <gtest/gtest.h>
+
+#include "engine.h"
+#include "pty_reader.h"
+
+namespace simtest {
+namespace {
+
+using namespace std::chrono_literals;
+using xsim::Bytes;
+using xsim::Engine;
+using xsim::Time;
+
+constexpr auto kGap = 250ms;
+constexpr auto kAckWait = 1000ms;
+
+class EngineTiming : public ::testing::Test {
+ protected:
+  static xsim::Timing timing() {
+    xsim::Timing t;
+    t.frame_gap = kGap;
+    t.ack_timeout = kAckWait;
+    return t;
+  }
+  // The writes due at `at`, each reaching the line `late` after it was taken.
+  std::vector<Bytes> writes_at(Time at, std::chrono::milliseconds late = 0ms) {
+    std::vector<Bytes> out;
+    while (auto w = engine.take_next(at)) {
+      out.push_back(*w);
+      engine.written(at + late);
+    }
+    return out;
+  }
+
+  const Time t0 = xsim::Clock::now();
+  Engine engine{xsim::ReaderState(xsim::Protocol::Xerv3, 101), timing(), t0};
+};
+
+// A command that came while a report waited for its ACK is answered a frame gap after the
+// report reached the line, not at once when the ACK comes.
+TEST_F(EngineTiming, HeldBackCommandIsAnsweredAFrameGapAfterTheReport) {
+  engine.queue_report("AE12", t0);
+  engine.on_time(t0, false);
+  ASSERT_EQ(writes_at(t0, 40ms), std::vector<Bytes>{xtest::framed("AE12")});  // on the line at +40
+  engine.on_chunk(xtest::framed("SS"), t0 + 60ms);
+  engine.on_chunk(Bytes{0x06}, t0 + 150ms);
+  EXPECT_TRUE(writes_at(t0 + 150ms).empty());
+  EXPECT_TRUE(writes_at(t0 + 289ms).empty()) << "the gap counts from the write at +40";
+  EXPECT_EQ(writes_at(t0 + 290ms), std::vector<Bytes>{xtest::framed("SS0")});
+}
+
+// Two answers due at once go out a frame gap apart.
+TEST_F(EngineTiming, EveryFrameWaitsItsGap) {
+  engine.on_chunk(xtest::framed("SS"), t0);
+  engine.on_chunk(xtest::framed("SS"), t0);
+  EXPECT_EQ(writes_at(t0).size(), 1u);
+  EXPECT_TRUE(writes_at(t0 + kGap - 1ms).empty());
+  EXPECT_EQ(writes_at(t0 + kGap).size(), 1u);
+}
+
+// A report whose write reached the line late is sent again only an ACK wait after that write.
+TEST_F(EngineTiming, AckWaitCountsFromTheActualWrite) {
+  engine.queue_report("AE12", t0);
+  engine.on_time(t0, false);
+  ASSERT_EQ(writes_at(t0, 400ms).size(), 1u);
+  engine.on_time(t0 + kAckWait + 399ms, false);
+  EXPECT_TRUE(writes_at(t0 + kAckWait + 399ms).empty());
+  engine.on_time(t0 + kAckWait + 400ms, false);
+  EXPECT_EQ(writes_at(t0 + kAckWait + 400ms), std::vector<Bytes>{xtest::framed("AE12")});
+}
+
+}  // namespace
+}  // namespace simtest
