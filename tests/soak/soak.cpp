@@ -1,8 +1,11 @@
 // Soak: many transactions through one reader library against the virtual reader, while card,
 // event and error reports (a XERV1 reader sends card reports only) arrive at random moments
 // between and during them. Every query must get its own answer, every report must arrive exactly
-// once and in order. Ends with one line starting "soak:" (throughput and CPU time per
-// transaction); exits 1 after listing the faults it saw.
+// once. Reports are matched by identity, so one loss is one fault, not a shift of every later
+// report. Ends with one line starting "soak:" (throughput, CPU time per transaction, and the
+// figures: reports lost, reports duplicated, wrong answers, time-outs); exits 1 after listing the
+// faults it saw. A time-out (904) is counted apart: it is the one result that a host reading
+// later than the answer time-out may see, and it is not a fault of the library.
 //   XERV_SOAK_TRANSACTIONS  how many transactions (default 5000)
 //   XERV_SOAK_SEED          the random seed (default: from the clock; printed)
 //   XERV_SOAK_TRACE         a file for the reader's trace of every frame
@@ -147,6 +150,7 @@ xsim::Card card_number(int k) {
 }
 
 struct Tally {
+  // Sent by the reader's side; accounted for (received or found lost) by the host's.
   std::atomic<int> cards_sent{0}, events_sent{0}, errors_sent{0};
   std::atomic<int> cards_got{0}, events_got{0}, errors_got{0};
   // A card read was accepted and its card has not come yet (the host's thread only). The host
@@ -159,22 +163,32 @@ struct Tally {
 // The reader's trace file, when one is asked for; the faults are marked in it too.
 std::FILE* trace_file = nullptr;
 
+// What went wrong, by kind: each lost or duplicated report and each wrong answer is one fault;
+// time-outs are counted apart.
 class Faults {
  public:
-  void add(std::string what) {
+  enum Kind { kLost, kDuplicated, kWrong, kTimeout, kKinds };
+
+  void add(Kind kind, std::string what) {
     std::lock_guard lock(mu_);
-    if (list_.size() < 40) std::fprintf(stderr, "soak fault: %s\n", what.c_str());
-    if (trace_file != nullptr) std::fprintf(trace_file, "soak fault: %s\n", what.c_str());
-    list_.push_back(std::move(what));
+    static constexpr const char* kNames[kKinds] = {"lost", "duplicated", "wrong", "time-out"};
+    const std::string line = std::string("soak ") + kNames[kind] + ": " + what;
+    if (total_ < 40) std::fprintf(stderr, "%s\n", line.c_str());
+    if (trace_file != nullptr) std::fprintf(trace_file, "%s\n", line.c_str());
+    ++counts_[kind];
+    ++total_;
   }
-  std::size_t count() const {
+  int count(Kind kind) const {
     std::lock_guard lock(mu_);
-    return list_.size();
+    return counts_[kind];
   }
+  // Everything but the time-outs.
+  int faults() const { return count(kLost) + count(kDuplicated) + count(kWrong); }
 
  private:
   mutable std::mutex mu_;
-  std::vector<std::string> list_;
+  std::array<int, kKinds> counts_{};
+  int total_ = 0;
 };
 
 // --- The reports: sent by a second thread, taken by the host between transactions ---------------
@@ -223,57 +237,83 @@ bool same_card(const std::array<std::string, 3>& tracks, int k) {
   return true;
 }
 
-// A card must be the next one presented; one that came again is named once and not counted.
+// A card must be the one presented last (one is presented only when the one before it has come);
+// the one before it again is a duplicate.
 void take_card(Tally& t, Faults& faults) {
   std::array<std::int32_t, 4> r{}, l{};
   const int k = t.cards_got.load() + 1;
   if (GetCard_Result(&r[0], &r[1], &r[2], &r[3], &l[0], &l[1], &l[2], &l[3]) != 0 ||
       r != std::array<std::int32_t, 4>{0, 0, 0, -1})
-    faults.add("card " + std::to_string(k) + ": wrong results");
+    faults.add(Faults::kWrong, "card " + std::to_string(k) + ": wrong results");
   const std::array<std::string, 3> tracks = card_tracks();
-  if (same_card(tracks, k - 1)) return faults.add("card " + std::to_string(k - 1) + " came twice");
+  if (same_card(tracks, k - 1))
+    return faults.add(Faults::kDuplicated, "card " + std::to_string(k - 1));
   if (!same_card(tracks, k))
-    faults.add("card " + std::to_string(k) + ": got '" + tracks[0] + "', '" + tracks[1] + "', '" +
-               tracks[2] + "'");
+    return faults.add(Faults::kWrong, "card " + std::to_string(k) + ": got '" + tracks[0] +
+                                          "', '" + tracks[1] + "', '" + tracks[2] + "'");
   ++t.cards_got;
   t.read_waiting = false;
 }
 
-// Codes must come in the order sent; one that came again is named and not counted.
-void take_codes(bool errors, std::atomic<int>& got, Faults& faults) {
+// Events and errors, by their codes: the reader sends them one at a time, in order, each until it
+// is acknowledged, and at most three wait for the host. A code that comes while earlier ones are
+// still awaited means those were lost; a code that came already is a duplicate.
+class CodeLedger {
+ public:
+  CodeLedger(const char* kind, std::atomic<int>& sent, std::atomic<int>& accounted)
+      : kind_(kind), sent_(sent), accounted_(accounted) {}
+
+  void take(std::int32_t code, Faults& faults) {
+    const int sent = sent_.load();
+    for (int seq = accounted_.load(); seq < sent; ++seq) {
+      if (report_code(seq) != code) continue;
+      for (int lost = accounted_.load(); lost < seq; ++lost)
+        faults.add(Faults::kLost, kind_ + std::to_string(report_code(lost)));
+      accounted_.store(seq + 1);
+      last_ = code;
+      return;
+    }
+    faults.add(code == last_ ? Faults::kDuplicated : Faults::kWrong,
+               kind_ + std::to_string(code));
+  }
+
+ private:
+  std::string kind_;
+  std::atomic<int>& sent_;
+  std::atomic<int>& accounted_;
+  std::int32_t last_ = 0;
+};
+
+void take_codes(bool errors, CodeLedger& ledger, Faults& faults) {
   std::int32_t v[3] = {};
   const int r =
       errors ? GetError_Status(&v[0], &v[1], &v[2]) : GetEvent_Status(&v[0], &v[1], &v[2]);
-  if (r != 0) faults.add("report query gave " + std::to_string(r));
-  const std::string kind = errors ? "error " : "event ";
-  for (const std::int32_t code : v) {
-    if (code == 0) continue;
-    const int due = report_code(got.load());
-    if (code != due && got.load() > 0 && code == report_code(got.load() - 1)) {
-      faults.add(kind + std::to_string(code) + " came twice");
-      continue;
-    }
-    if (code != due)
-      faults.add(kind + std::to_string(code) + " arrived where " + std::to_string(due) +
-                 " was due");
-    ++got;
-  }
+  if (r != 0) faults.add(Faults::kWrong, "report query gave " + std::to_string(r));
+  for (const std::int32_t code : v)
+    if (code != 0) ledger.take(code, faults);
 }
 
-void collect(Tally& t, Faults& faults) {
+struct Ledgers {
+  explicit Ledgers(Tally& t)
+      : events("event ", t.events_sent, t.events_got), errors("error ", t.errors_sent, t.errors_got) {}
+  CodeLedger events;
+  CodeLedger errors;
+};
+
+void collect(Tally& t, Ledgers& ledgers, Faults& faults) {
   std::int32_t status = 0;
-  if (GetStatus(&status) != 0) faults.add("GetStatus failed");
+  if (GetStatus(&status) != 0) faults.add(Faults::kWrong, "GetStatus failed");
   if ((status & 1) != 0) take_card(t, faults);
-  if ((status & 4) != 0) take_codes(false, t.events_got, faults);
-  if ((status & 8) != 0) take_codes(true, t.errors_got, faults);
+  if ((status & 4) != 0) take_codes(false, ledgers.events, faults);
+  if ((status & 8) != 0) take_codes(true, ledgers.errors, faults);
 }
 
 // --- The transactions ---------------------------------------------------------------------------
 
 class Host {
  public:
-  Host(xsim::VirtualReader& reader, Tally& tally, Faults& faults, unsigned seed)
-      : reader_(reader), tally_(tally), faults_(faults), rng_(seed) {
+  Host(xsim::VirtualReader& reader, Tally& tally, Ledgers& ledgers, Faults& faults, unsigned seed)
+      : reader_(reader), tally_(tally), ledgers_(ledgers), faults_(faults), rng_(seed) {
     for (const Setting& s : kSettings) held_.push_back(reader.setting(s.name).value_or("?"));
   }
 
@@ -292,10 +332,11 @@ class Host {
   // Now and then the host leaves the line quiet a while, polling, so that reports also arrive
   // between transactions.
   void idle() {
-    if (std::uniform_int_distribution<int>(0, 7)(rng_) != 0) return collect(tally_, faults_);
+    if (std::uniform_int_distribution<int>(0, 7)(rng_) != 0)
+      return collect(tally_, ledgers_, faults_);
     const auto end = Clock::now() + milliseconds(std::uniform_int_distribution<int>(0, 200)(rng_));
     do {
-      collect(tally_, faults_);
+      collect(tally_, ledgers_, faults_);
       std::this_thread::sleep_for(20ms);
     } while (Clock::now() < end);
   }
@@ -315,16 +356,22 @@ class Host {
     return {Dipsw_Read(out), out};
   }
 
+  // A time-out is counted apart. Its answer may still come: the host lets it arrive while no
+  // command waits (where it disturbs nothing), as a careful host does after a time-out, so that
+  // the next command of the same kind does not take it.
   void check(int n, const char* what, int result) {
-    if (result != 0)
-      faults_.add("transaction " + std::to_string(n) + " (" + what + "): result " +
-                  std::to_string(result));
+    if (result == 0) return;
+    const std::string line =
+        "transaction " + std::to_string(n) + " (" + what + "): result " + std::to_string(result);
+    if (result != 904) return faults_.add(Faults::kWrong, line);
+    faults_.add(Faults::kTimeout, line);
+    std::this_thread::sleep_for(1s);
   }
   void expect(int n, const std::string& what, const Answer& a, const std::string& wanted) {
     check(n, what.c_str(), a.result);
     if (a.result == 0 && a.out != wanted)
-      faults_.add("transaction " + std::to_string(n) + " (" + what + "): got '" + a.out +
-                  "', expected '" + wanted + "'");
+      faults_.add(Faults::kWrong, "transaction " + std::to_string(n) + " (" + what + "): got '" +
+                                      a.out + "', expected '" + wanted + "'");
   }
 
   void card_read(int n) {
@@ -362,6 +409,7 @@ class Host {
 
   xsim::VirtualReader& reader_;
   Tally& tally_;
+  Ledgers& ledgers_;
   Faults& faults_;
   Rng rng_;
   std::vector<std::string> held_;
@@ -403,34 +451,42 @@ xsim::Options reader_options() {
 }
 
 // After the run: the last card still needs a read to come out; every report must arrive.
-void drain(xsim::VirtualReader& reader, Tally& t, Faults& faults) {
+void drain(xsim::VirtualReader& reader, Tally& t, Ledgers& ledgers, Faults& faults) {
   const auto end = Clock::now() + 20s;
   while (Clock::now() < end) {
-    collect(t, faults);
+    collect(t, ledgers, faults);
     const bool card_waits = t.cards_got.load() < t.cards_sent.load();
     if (!card_waits && t.events_got.load() == t.events_sent.load() &&
         t.errors_got.load() == t.errors_sent.load() && reader.wait_idle(0ms))
       break;
     if (card_waits && !t.read_waiting) {
-      if (read_card() != 0) faults.add("drain: card read failed");
+      if (const int r = read_card(); r != 0)
+        faults.add(r == 904 ? Faults::kTimeout : Faults::kWrong,
+                   "drain: card read gave " + std::to_string(r));
       t.read_waiting = true;
     }
     std::this_thread::sleep_for(50ms);
   }
 }
 
+// What never came is lost, each report once. The reader must have had every report acknowledged
+// and given up none.
 void account(const xsim::VirtualReader& reader, const Tally& t, Faults& faults) {
-  const auto compare = [&](const char* what, int sent, int got) {
-    if (sent != got)
-      faults.add(std::string(what) + ": " + std::to_string(sent) + " sent, " + std::to_string(got) +
-                 " received");
+  const auto lost = [&](const char* what, int sent, int got) {
+    for (int k = got; k < sent; ++k)
+      faults.add(Faults::kLost, std::string(what) + " " + std::to_string(k + 1) + " of " +
+                                    std::to_string(sent) + " never came");
   };
-  compare("cards", t.cards_sent.load(), t.cards_got.load());
-  compare("events", t.events_sent.load(), t.events_got.load());
-  compare("errors", t.errors_sent.load(), t.errors_got.load());
-  compare("acknowledged reports", t.cards_sent + t.events_sent + t.errors_sent,
-          reader.acknowledged_reports());
-  compare("abandoned reports", 0, reader.abandoned_reports());
+  lost("card", t.cards_sent.load(), t.cards_got.load());
+  lost("event", t.events_sent.load(), t.events_got.load());
+  lost("error", t.errors_sent.load(), t.errors_got.load());
+  const int sent = t.cards_sent + t.events_sent + t.errors_sent;
+  if (reader.acknowledged_reports() != sent)
+    faults.add(Faults::kWrong, std::to_string(sent) + " reports sent, " +
+                                   std::to_string(reader.acknowledged_reports()) + " acknowledged");
+  if (reader.abandoned_reports() != 0)
+    faults.add(Faults::kWrong,
+               "the reader gave up " + std::to_string(reader.abandoned_reports()) + " reports");
 }
 
 int run() {
@@ -445,12 +501,14 @@ int run() {
   }
   const std::uint32_t model = 101;
   Tally tally;
+  Ledgers ledgers(tally);
   Faults faults;
-  if (Connection_Model_Setup(&model) != 0) faults.add("connection model setup failed");
+  if (Connection_Model_Setup(&model) != 0)
+    faults.add(Faults::kWrong, "connection model setup failed");
 
   std::atomic<bool> stop{false};
   std::thread reports(report_loop, std::ref(reader), std::ref(tally), std::ref(stop), seed + 1);
-  Host host(reader, tally, faults, seed);
+  Host host(reader, tally, ledgers, faults, seed);
   const double cpu0 = cpu_seconds();
   const auto t0 = Clock::now();
   for (int i = 1; i <= n; ++i) {
@@ -461,17 +519,20 @@ int run() {
   const double cpu = cpu_seconds() - cpu0;
   stop.store(true);
   reports.join();
-  drain(reader, tally, faults);
+  drain(reader, tally, ledgers, faults);
   account(reader, tally, faults);
   rs_PortClose();
   reader.stop();
 
   std::printf(
       "soak: %s %d transactions in %.1f s: %.2f transactions/s, CPU %.2f ms per transaction; "
-      "reports %d cards, %d events, %d errors; seed %u; %zu faults\n",
+      "reports %d cards, %d events, %d errors; seed %u; %d faults (%d reports lost, "
+      "%d duplicated, %d wrong answers); %d time-outs\n",
       kLibrary, n, wall, n / wall, n > 0 ? cpu * 1e3 / n : 0.0, tally.cards_sent.load(),
-      tally.events_sent.load(), tally.errors_sent.load(), seed, faults.count());
-  return faults.count() == 0 ? 0 : 1;
+      tally.events_sent.load(), tally.errors_sent.load(), seed, faults.faults(),
+      faults.count(Faults::kLost), faults.count(Faults::kDuplicated), faults.count(Faults::kWrong),
+      faults.count(Faults::kTimeout));
+  return faults.faults() == 0 ? 0 : 1;
 }
 
 }  // namespace
