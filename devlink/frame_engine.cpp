@@ -107,9 +107,12 @@ void FrameEngine::take_unit(std::span<const std::uint8_t> rx) {
 // first frame that answers the waiting command is its answer, and every report is stored and
 // acknowledged. Control answers that a frame of the unit answers after are late answers of
 // earlier commands; otherwise the last one answers the waiting command (a read's ACK in front of
-// the card report that followed it).
+// the card report that followed it). A report that stands again right after itself in the unit is
+// the reader's resend (it sends the next report only once one is acknowledged, and the host sent
+// nothing in between): it is taken once.
 void FrameEngine::take_pieces(std::span<const std::uint8_t> rx) {
   std::optional<std::uint8_t> control;
+  std::span<const std::uint8_t> last_report;
   for (const UnitPiece& piece : pieces_.view()) {
     const auto bytes = rx.subspan(piece.begin, piece.length);
     if (piece.control) {
@@ -117,7 +120,17 @@ void FrameEngine::take_pieces(std::span<const std::uint8_t> rx) {
       continue;
     }
     const FrameResult fr = check_frame(format_, bytes, false);
-    if (fr.check == FrameCheck::Text) take_text(bytes.subspan(fr.text_begin, fr.text_length));
+    if (fr.check != FrameCheck::Text) continue;
+    const auto text = bytes.subspan(fr.text_begin, fr.text_length);
+    const ReplyRule* rule = classify_text(profile_, text);
+    if (rule != nullptr && is_report(rule->kind)) {
+      if (std::ranges::equal(text, last_report)) {
+        ++resends_dropped_;
+        continue;
+      }
+      last_report = text;
+    }
+    take_text(text);
   }
   if (control) take_control(*control);
 }

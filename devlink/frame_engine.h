@@ -51,8 +51,10 @@ class FrameEngine {
   bool cut(UnitPieces& pieces) const;
   // The bytes collected since the unit began (for the wire trace).
   std::span<const std::uint8_t> received() const { return {rx_.data(), rx_count_}; }
-  // How many answers that belong to other commands were passed over (for the wire trace).
+  // How many answers that belong to other commands were passed over, and how many reports were
+  // dropped as resends within their unit (for the wire trace).
   std::size_t passed_over() const { return passed_over_; }
+  std::size_t resends_dropped() const { return resends_dropped_; }
 
  private:
   void clear_unit();
@@ -85,6 +87,7 @@ class FrameEngine {
   std::array<std::uint8_t, kFrameBufferSize + 1> answer_text_{};
   std::size_t answer_length_ = 0;
   std::size_t passed_over_ = 0;
+  std::size_t resends_dropped_ = 0;
 };
 
 }  // namespace devlink

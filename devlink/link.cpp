@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,16 +126,34 @@ void Link::monitor_loop() {
       monitor_cv_.wait_until(lock, deadline);
       continue;
     }
-    receiving_ = false;
-    const std::size_t passed_over = engine_.passed_over();
-    if (trace_.on()) trace_unit();
-    engine_.complete();
-    if (trace_.on() && engine_.passed_over() != passed_over)
-      trace_.note("an answer of another command was passed over");
-    if (engine_.answered()) done_cv_.notify_all();
-    flush_writes(lock);
-    idle_cv_.notify_all();
+    take_unit(lock);
   }
+}
+
+bool Link::unit_silent() const {
+  return receiving_ && Clock::now() >= last_byte_ + kFrameSilence;
+}
+
+// The line has been silent after the unit's last byte: the engine takes it. The monitor does this;
+// a caller that finds the monitor late (its thread not yet run by a busy machine) does it itself.
+void Link::take_unit(std::unique_lock<std::mutex>& lock) {
+  receiving_ = false;
+  const std::size_t passed_over = engine_.passed_over();
+  const std::size_t resends = engine_.resends_dropped();
+  if (trace_.on()) trace_unit();
+  engine_.complete();
+  if (trace_.on() && engine_.passed_over() != passed_over)
+    trace_.note("an answer of another command was passed over");
+  if (trace_.on() && engine_.resends_dropped() != resends)
+    trace_.note("a report sent again in the same unit was taken once");
+  if (engine_.answered()) done_cv_.notify_all();
+  flush_writes(lock);
+  idle_cv_.notify_all();
+}
+
+std::size_t Link::unread_bytes() const {
+  int n = 0;
+  return fd_ >= 0 && ::ioctl(fd_, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 void Link::reset_receive() {
@@ -203,24 +222,53 @@ int Link::write_locked(std::span<const std::uint8_t> bytes) {
   return written ? kOk : kNoPort;
 }
 
+// Before a command goes out the line must be quiet: a report that is arriving, or that the
+// driver holds and the receive thread has not read yet, is taken and acknowledged first. An
+// acknowledgement written right behind the command frame would reach the reader as part of that
+// frame; the reader would then send the report again and it would be stored twice.
+void Link::wait_for_quiet(std::unique_lock<std::mutex>& lock) {
+  const auto until = Clock::now() + kQuietBeforeSend / kClockDivisor;
+  while (!stopping_) {
+    if (unit_silent()) take_unit(lock);
+    const bool waiting_bytes = unread_bytes() > 0;
+    if (!engine_.frame_pending() && acks_in_flight_ == 0 && !waiting_bytes) return;
+    const auto now = Clock::now();
+    if (now >= until) return;
+    // Bytes in the driver start no unit until the receive thread reads them: look again soon.
+    auto wake = until;
+    if (receiving_) wake = std::min(wake, last_byte_ + kFrameSilence + kMonitorGrace);
+    if (waiting_bytes) wake = std::min(wake, now + kMonitorGrace);
+    idle_cv_.wait_until(lock, wake);
+  }
+}
+
+// Waits for the answer until `deadline`. A unit that has been silent long enough while the
+// monitor has not run is taken here, and one that is complete at the deadline is still taken.
+void Link::wait_for_answer(std::unique_lock<std::mutex>& lock, Clock::time_point deadline) {
+  while (!engine_.answered() && !stopping_ && !hung_up_.load()) {
+    if (unit_silent() && (Clock::now() >= last_byte_ + kFrameSilence + kMonitorGrace ||
+                          Clock::now() >= deadline)) {
+      take_unit(lock);
+      continue;
+    }
+    if (Clock::now() >= deadline) return;
+    auto wake = deadline;
+    if (receiving_) wake = std::min(wake, last_byte_ + kFrameSilence + kMonitorGrace);
+    done_cv_.wait_until(lock, wake);
+  }
+}
+
 int Link::attempt(const Command& command, const Frame& frame, char* out,
                   std::size_t out_size) {
   {
-    // A frame still arriving is most likely a report: let it complete and be acknowledged first.
-    // An acknowledgement written right behind the command frame would reach the reader as part
-    // of that frame; the reader would then send the report again and it would be stored twice.
     std::unique_lock lock(mu_);
-    idle_cv_.wait_for(lock, kQuietBeforeSend / kClockDivisor, [this] {
-      return (!engine_.frame_pending() && acks_in_flight_ == 0) || stopping_;
-    });
+    wait_for_quiet(lock);
     engine_.begin_wait(command.request);
   }
   int result = write_bytes(frame.view());
   std::unique_lock lock(mu_);
   if (result == kOk) {
-    const auto deadline = Clock::now() + profile_.answer_timeout / kClockDivisor;
-    done_cv_.wait_until(lock, deadline,
-                        [this] { return engine_.answered() || stopping_ || hung_up_.load(); });
+    wait_for_answer(lock, Clock::now() + profile_.answer_timeout / kClockDivisor);
     if (engine_.answered())
       result = engine_.decode_answer(command.request, out, out_size);
     else if (stopping_ || hung_up_.load())

@@ -37,6 +37,8 @@ inline constexpr int kClockDivisor = 1;
 inline constexpr int kAttempts = 3;
 // How long a command waits, at most, for a frame that is arriving to complete before it is sent.
 inline constexpr std::chrono::milliseconds kQuietBeforeSend{500};
+// How late the end-of-frame monitor may be before a waiting caller takes the unit itself.
+inline constexpr std::chrono::milliseconds kMonitorGrace{20};
 
 class Link {
  public:
@@ -83,6 +85,11 @@ class Link {
   void monitor_loop();
   void append(std::span<const std::uint8_t> bytes);
   void reset_receive();
+  bool unit_silent() const;
+  void take_unit(std::unique_lock<std::mutex>& lock);
+  std::size_t unread_bytes() const;
+  void wait_for_quiet(std::unique_lock<std::mutex>& lock);
+  void wait_for_answer(std::unique_lock<std::mutex>& lock, Clock::time_point deadline);
   void trace_unit();
   void queue_write(std::span<const std::uint8_t> bytes);
   // Writes the queued acknowledgements with the state lock let go (it is held again on return).

@@ -58,7 +58,7 @@ void Engine::handle_control(std::uint8_t code, Time now) {
     ++acknowledged_;
     end_ack_wait(now);
   } else if (code == devlink::kNak) {
-    resend_or_abandon(now);
+    resend_or_abandon(now, false);
   } else {
     note("host answered a report with DLE; report given up");
     ++abandoned_;
@@ -67,6 +67,10 @@ void Engine::handle_control(std::uint8_t code, Time now) {
 }
 
 void Engine::handle_frame(const Bytes& raw, Time now) {
+  if (bytes_behind_frame(state_.format, raw)) {
+    note("bytes behind the host's frame: not seen");
+    ++bytes_behind_frames_;
+  }
   const std::optional<std::string> text = frame_text(state_.format, raw);
   record({text ? HostFrame::Kind::Command : HostFrame::Kind::Bad, raw, text.value_or("")});
   if (ignore_ > 0) {
@@ -241,12 +245,13 @@ void Engine::start_report(Time now) {
   waiting_ = AckWait{std::move(r.text), 1, Time::max()};
 }
 
-void Engine::resend_or_abandon(Time now) {
+void Engine::resend_or_abandon(Time now, bool late) {
   if (waiting_->sends >= timing_.report_attempts) {
     note("report not acknowledged; given up");
     ++abandoned_;
     return end_ack_wait(now);
   }
+  if (late) ++late_resends_;
   ++waiting_->sends;
   send_frame(waiting_->text, now);
   if (!outbox_.empty()) outbox_.back().report = true;
@@ -276,7 +281,7 @@ std::optional<Time> Engine::report_start(bool host_busy) const {
 }
 
 void Engine::on_time(Time now, bool host_busy) {
-  if (waiting_ && now >= waiting_->deadline) resend_or_abandon(now);
+  if (waiting_ && now >= waiting_->deadline) resend_or_abandon(now, true);
   if (const auto due = card_due(); due && now >= *due) take_card(now);
   if (const auto start = report_start(host_busy); start && now >= *start) start_report(now);
 }

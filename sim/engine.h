@@ -83,6 +83,11 @@ class Engine {
   std::size_t received_count() const { return received_count_; }
   int acknowledged_reports() const { return acknowledged_; }
   int abandoned_reports() const { return abandoned_; }
+  // Reports sent again because their ACK did not come within the ACK wait.
+  int late_resends() const { return late_resends_; }
+  // Host chunks that carried bytes behind a frame (an ACK written right after a command, say):
+  // the reader takes the frame and does not see them.
+  int bytes_behind_frames() const { return bytes_behind_frames_; }
   // Nothing to send and no report queued or waiting for its ACK.
   bool idle() const { return outbox_.empty() && reports_.empty() && !waiting_; }
   // Trace lines and notices since the last call.
@@ -118,7 +123,7 @@ class Engine {
   // When the first queued write may go out.
   Time due_at(const Out& out) const;
   void start_report(Time now);
-  void resend_or_abandon(Time now);
+  void resend_or_abandon(Time now, bool late);
   void end_ack_wait(Time now);
   void take_card(Time now);
   std::optional<Time> card_due() const;
@@ -150,6 +155,8 @@ class Engine {
   std::size_t received_count_ = 0;
   int acknowledged_ = 0;
   int abandoned_ = 0;
+  int late_resends_ = 0;
+  int bytes_behind_frames_ = 0;
   std::vector<std::string> notes_;
 };
 

@@ -40,6 +40,13 @@ std::optional<std::string> frame_text(const devlink::FrameFormat& format,
   return std::string(text.begin(), text.end());
 }
 
+bool bytes_behind_frame(const devlink::FrameFormat& format, std::span<const std::uint8_t> frame) {
+  if (unframed(format)) return false;
+  const devlink::FrameResult r = devlink::check_frame(format, frame, false);
+  return r.check == devlink::FrameCheck::Text &&
+         r.text_begin + r.text_length + format.end_length() + format.bcc_length() < frame.size();
+}
+
 Bytes control_answer(std::uint8_t code, const devlink::FrameFormat& format) {
   if (format.bcc_mode == 2) return {code, devlink::kCr};
   return {code};

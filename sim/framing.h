@@ -31,6 +31,9 @@ std::vector<Piece> split_chunk(std::span<const std::uint8_t> chunk);
 std::optional<std::string> frame_text(const devlink::FrameFormat& format,
                                       std::span<const std::uint8_t> frame);
 
+// Whether a host frame that passes the reader's check carries bytes after its block check.
+bool bytes_behind_frame(const devlink::FrameFormat& format, std::span<const std::uint8_t> frame);
+
 // A control answer: the byte, followed by CR in block check mode 2.
 Bytes control_answer(std::uint8_t code, const devlink::FrameFormat& format);
 

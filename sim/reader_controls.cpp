@@ -204,6 +204,16 @@ int VirtualReader::acknowledged_reports() const {
   return engine_.acknowledged_reports();
 }
 
+int VirtualReader::late_resends() const {
+  std::lock_guard lock(mu_);
+  return engine_.late_resends();
+}
+
+int VirtualReader::bytes_behind_frames() const {
+  std::lock_guard lock(mu_);
+  return engine_.bytes_behind_frames();
+}
+
 int VirtualReader::abandoned_reports() const {
   std::lock_guard lock(mu_);
   return engine_.abandoned_reports();

@@ -111,6 +111,8 @@ class VirtualReader {
   std::vector<Bytes> sent() const;
   int acknowledged_reports() const;
   int abandoned_reports() const;
+  int late_resends() const;         // reports sent again after their ACK wait ran out
+  int bytes_behind_frames() const;  // host frames followed by bytes in the same chunk
   // Waits until `count` host frames (control answers included) have come since the start.
   bool wait_received(std::size_t count, milliseconds timeout) const;
   // Waits until the reader is idle: no report queued or waiting for its ACK, nothing to send.

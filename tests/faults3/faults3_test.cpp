@@ -84,15 +84,22 @@ TEST_F(Faults3, ReadsWhileCardReportsArePending) {
   expect_works();
 }
 
-// The reader writes an event report and then the answer; the host reads them late, as one unit.
+// The reader writes an event report and then the answer; the host reads them late, as one unit
+// (with the event's resend in it, when the host was later than the reader's ACK wait).
 TEST_F(Faults3, EventAndAnswerInOneUnit) {
-  const Call c = version_while(
-      [&] { reader.send_garbage(joined({xtest::framed("AE12"), version_answer()})); });
-  EXPECT_EQ(c.result, 0);
-  EXPECT_EQ(c.out, kVersion);
-  std::int32_t e[3] = {-1, -1, -1};
-  ASSERT_EQ(GetEvent_Status(&e[0], &e[1], &e[2]), 0);
-  EXPECT_EQ(e[0], 12);
+  for (const int sends : {1, 2}) {
+    SCOPED_TRACE(sends);
+    const Bytes event = xtest::framed("AE12");
+    const Call c = version_while([&] {
+      reader.send_garbage(sends == 1 ? joined({event, version_answer()})
+                                     : joined({event, event, version_answer()}));
+    });
+    EXPECT_EQ(c.result, 0);
+    EXPECT_EQ(c.out, kVersion);
+    std::int32_t e[3] = {-1, -1, -1};
+    ASSERT_EQ(GetEvent_Status(&e[0], &e[1], &e[2]), 0);
+    EXPECT_EQ(std::vector<std::int32_t>(e, e + 3), (std::vector<std::int32_t>{12, 0, 0}));
+  }
 }
 
 // An IC block is binary: one whose data holds whole frames (start code, text, end code, block

@@ -72,5 +72,17 @@ TEST_F(EngineTiming, AckWaitCountsFromTheActualWrite) {
   EXPECT_EQ(writes_at(t0 + kAckWait + 400ms), std::vector<Bytes>{xtest::framed("AE12")});
 }
 
+// An ACK written right behind a command frame reaches the reader in the frame's chunk: the
+// reader takes the command and does not see the ACK, and counts it.
+TEST_F(EngineTiming, BytesBehindAHostFrameAreCounted) {
+  engine.on_chunk(xtest::framed("VR"), t0);
+  EXPECT_EQ(engine.bytes_behind_frames(), 0);
+  Bytes glued = xtest::framed("VR");
+  glued.push_back(0x06);
+  engine.on_chunk(glued, t0 + 10ms);
+  EXPECT_EQ(engine.bytes_behind_frames(), 1);
+  EXPECT_EQ(writes_at(t0 + 10s).size(), 1u) << "both commands answered (one per gap)";
+}
+
 }  // namespace
 }  // namespace simtest

@@ -182,13 +182,26 @@ class Faults {
     std::lock_guard lock(mu_);
     return counts_[kind];
   }
-  // Everything but the time-outs.
-  int faults() const { return count(kLost) + count(kDuplicated) + count(kWrong); }
+  // A report that the reader sent again because the host's ACK came later than the reader waits
+  // for it reaches the host twice: each such resend explains one duplicate, counted apart.
+  void explain_duplicates(int late_resends) {
+    std::lock_guard lock(mu_);
+    late_duplicates_ = std::min(counts_[kDuplicated], late_resends);
+  }
+  int late_duplicates() const {
+    std::lock_guard lock(mu_);
+    return late_duplicates_;
+  }
+  // Everything but the time-outs and the duplicates after a late acknowledgement.
+  int faults() const {
+    return count(kLost) + count(kDuplicated) - late_duplicates() + count(kWrong);
+  }
 
  private:
   mutable std::mutex mu_;
   std::array<int, kKinds> counts_{};
   int total_ = 0;
+  int late_duplicates_ = 0;
 };
 
 // --- The reports: sent by a second thread, taken by the host between transactions ---------------
@@ -487,6 +500,11 @@ void account(const xsim::VirtualReader& reader, const Tally& t, Faults& faults) 
   if (reader.abandoned_reports() != 0)
     faults.add(Faults::kWrong,
                "the reader gave up " + std::to_string(reader.abandoned_reports()) + " reports");
+  if (reader.bytes_behind_frames() != 0)
+    faults.add(Faults::kWrong, "the host wrote bytes right behind " +
+                                   std::to_string(reader.bytes_behind_frames()) +
+                                   " command frames, which the reader did not see");
+  faults.explain_duplicates(reader.late_resends());
 }
 
 int run() {
@@ -527,11 +545,12 @@ int run() {
   std::printf(
       "soak: %s %d transactions in %.1f s: %.2f transactions/s, CPU %.2f ms per transaction; "
       "reports %d cards, %d events, %d errors; seed %u; %d faults (%d reports lost, "
-      "%d duplicated, %d wrong answers); %d time-outs\n",
+      "%d duplicated, %d wrong answers); lateness: %d time-outs, %d reports taken twice after "
+      "an acknowledgement later than the reader waits\n",
       kLibrary, n, wall, n / wall, n > 0 ? cpu * 1e3 / n : 0.0, tally.cards_sent.load(),
       tally.events_sent.load(), tally.errors_sent.load(), seed, faults.faults(),
-      faults.count(Faults::kLost), faults.count(Faults::kDuplicated), faults.count(Faults::kWrong),
-      faults.count(Faults::kTimeout));
+      faults.count(Faults::kLost), faults.count(Faults::kDuplicated) - faults.late_duplicates(),
+      faults.count(Faults::kWrong), faults.count(Faults::kTimeout), faults.late_duplicates());
   return faults.faults() == 0 ? 0 : 1;
 }
 

@@ -125,12 +125,17 @@ TYPED_TEST_P(GluedFramesTest, AckAndReportWhileAReadWaits) {
   this->expect_card();
 }
 
-// Two reports in one unit while no command waits: both stored, each acknowledged.
+// Two reports in one unit while no command waits: both stored, each acknowledged. A report and
+// its resend in one unit (the host read so late that the reader sent it again): taken once.
 TYPED_TEST_P(GluedFramesTest, TwoReportsWhileIdle) {
-  const std::size_t acks = this->acks();
+  std::size_t acks = this->acks();
   this->reader.send_garbage(joined({this->card_report(), this->write_report()}));
   this->expect_acks(acks, 2);
   this->expect_card(3);
+  acks = this->acks();
+  this->reader.send_garbage(joined({this->card_report(), this->card_report()}));
+  this->expect_acks(acks, 1);
+  this->expect_card();
   this->expect_works();
 }
 
