@@ -19,6 +19,7 @@
 #include "tfrm_main.h"
 #include "tool_settings.h"
 #include "wait_window.h"
+#include "window_accessible.h"
 
 using xtool::files::Legacy;
 using xtool::files::Profile;
@@ -31,20 +32,21 @@ QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 TfrmMain::TfrmMain(xtool::Dispatch& dispatch, ToolEnvironment env, QWidget* parent)
     : QMainWindow(parent), d_(dispatch), env_(std::move(env)) {
+  installMainWindowAccessible();
   setupForms();
   connectHandlers();
   FormCreate();
   // Beside the port number, in the language just read.
   btnFindPort = PortFinder::createButton(GrbComPort, d_.japanese());
   lay_GrbComPort->insertWidget(lay_GrbComPort->indexOf(updComPort) + 1, btnFindPort);
-  connect(btnFindPort, &QToolButton::clicked, this,
-          [this] { PortFinder::findInto(this, edtComPort, d_.japanese()); });
+  connectPress(btnFindPort, [this] { PortFinder::findInto(this, edtComPort, d_.japanese()); });
   AboutBox = new TAboutBox(this);
   frmWait = new TfrmWait(this);
   setupAccessibility();
+  d_.runner().set_call_observer([this](bool) { updateBusyState(); });
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() { d_.runner().set_call_observer(nullptr); }
 
 void TfrmMain::setupForms() {
   Ui::TfrmMain::setupUi(this);
@@ -80,8 +82,8 @@ void TfrmMain::setupForms() {
 }
 
 void TfrmMain::connectHandlers() {
-  connect(btnPortOpen, &QPushButton::clicked, this, &TfrmMain::btnPortOpenClick);
-  connect(btnPortClose, &QPushButton::clicked, this, &TfrmMain::btnPortCloseClick);
+  connectPress(btnPortOpen, [this] { btnPortOpenClick(); });
+  connectPress(btnPortClose, [this] { btnPortCloseClick(); });
   connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
   connectPageHandlers();
 
@@ -90,7 +92,10 @@ void TfrmMain::connectHandlers() {
   connect(TreeView1, &QTreeWidget::itemSelectionChanged, this,
           [this] { TreeView1Change(TreeView1->selectedItems().value(0)); });
   connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
-  connect(About1, &QAction::triggered, this, &TfrmMain::About1Click);
+  // The about box would hold the call's handler until it is closed.
+  connect(About1, &QAction::triggered, this, [this] {
+    if (!isBusy()) About1Click();
+  });
 }
 
 // The start-up sequence: settings, language texts, help, then the first selections.
@@ -267,6 +272,7 @@ void TfrmMain::guarded(void (TfrmMain::*handler)()) {
 // window stays up, with its progress, until the whole run is over.
 void TfrmMain::ShowWait() {
   if (wait_depth_++ > 0) return;
+  updateBusyState();
   // The pages and the menu take no input meanwhile. The main window itself stays enabled: the
   // wait window is its child and would be drawn disabled with it.
   setWaitingControlsEnabled(false);
@@ -279,6 +285,21 @@ void TfrmMain::HideWait() {
   if (wait_depth_ == 0 || --wait_depth_ > 0) return;
   setWaitingControlsEnabled(true);
   frmWait->close();
+  updateBusyState();
+}
+
+// Busy while a device call runs or the wait window is up (a run of several calls stays busy
+// from its first call to its last). Assistive technology is told of each change; a program
+// that drives the window waits for the state to clear.
+void TfrmMain::updateBusyState() {
+  const bool busy = d_.busy() || wait_depth_ > 0;
+  if (busy == busy_) return;
+  busy_ = busy;
+  QAccessible::State changed;
+  changed.busy = true;
+  QAccessibleStateChangeEvent event(this, changed);
+  if (env_.accessibility_event) env_.accessibility_event(event);
+  QAccessible::updateAccessibility(&event);
 }
 
 void TfrmMain::setWaitingControlsEnabled(bool enabled) {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ class TfrmMain : public QMainWindow,
 
   void ShowWait();
   void HideWait();
+  // True while a device call runs or the wait window is up: the window reports the accessibility
+  // state "busy" and drops every press (polls of the card store do not count).
+  bool isBusy() const { return busy_; }
   // Shows the wait window for as long as it lives, however the run ends.
   class WaitScope {
    public:
@@ -159,6 +163,9 @@ class TfrmMain : public QMainWindow,
   // Runs a handler as a button does: an error it raises is shown in the standard error box.
   void guarded(void (TfrmMain::*handler)());
   void connectPageHandlers();
+  // Runs `handler` on the button's click, unless the window is busy (the press is dropped).
+  void connectPress(QAbstractButton* button, std::function<void()> handler);
+  void updateBusyState();
   void setWaitingControlsEnabled(bool enabled);
   // A setting that is one radio group, sent as its item position through `call`.
   using SingleValueCall = int32_t (xtool::Dispatch::*)(const char*, char*);
@@ -185,4 +192,5 @@ class TfrmMain : public QMainWindow,
   std::map<std::string, QString> contents_;
   QFile manual_;
   int wait_depth_ = 0;  // ShowWait calls not yet matched by HideWait
+  bool busy_ = false;   // as last told to assistive technology
 };
