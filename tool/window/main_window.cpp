@@ -2,7 +2,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
@@ -132,11 +131,10 @@ void TfrmMain::readSettings() {
   // character set number has no meaning for fontconfig, which finds the glyphs itself.
   f.setFamily(d_.japanese() ? qs(settings.font_name) : QStringLiteral("Arial"));
   f.setPointSize(settings.font_size > 0 ? settings.font_size : 10);
+  // Every control takes it, the manual's memo included (the manuals are written for a
+  // proportional face); the status bar, the port number, the version values and the model box
+  // keep the fonts of their forms.
   setFont(f);
-  // The manual lines up its tables with blanks: a fixed-pitch face of the window's size.
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSize(f.pointSize());
-  memExplanation->setFont(mono);
 }
 
 void TfrmMain::readLanguage(const Profile& lang) {
