@@ -43,6 +43,7 @@ TfrmMain::TfrmMain(xtool::Dispatch& dispatch, ToolEnvironment env, QWidget* pare
   frmWait = new TfrmWait(this);
   setupAccessibility();
   d_.runner().set_call_observer([this](bool) { updateBusyState(); });
+  placeOnDesktop();
 }
 
 TfrmMain::~TfrmMain() { d_.runner().set_call_observer(nullptr); }
@@ -66,6 +67,9 @@ void TfrmMain::setupForms() {
   // Long topics scroll sideways instead of being cut short.
   TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   TreeView1->header()->setStretchLastSection(false);
+  // Every page's caption shows: with a larger font the window grows rather than hide some
+  // captions behind scroll arrows.
+  PageSetInfo->setUsesScrollButtons(false);
   updComPort->setBuddy(edtComPort);
   updComPort->setRange(1, 255);
 
@@ -73,7 +77,13 @@ void TfrmMain::setupForms() {
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(300);
 
-  resize(1034, 643);
+}
+
+// The window opens at its own size, 1034 x 643, centred on the desktop. The layout fits in it at
+// the default font in both languages; only a larger FontSize makes the window as much larger as
+// its controls need.
+void TfrmMain::placeOnDesktop() {
+  resize(kClientSize.expandedTo(minimumSizeHint()));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - rect().center());

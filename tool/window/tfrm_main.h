@@ -46,6 +46,9 @@ class TfrmMain : public QMainWindow,
   TfrmMain(xtool::Dispatch& dispatch, ToolEnvironment env, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
+  // The window's size at the default font (a larger font may need more).
+  static constexpr QSize kClientSize{1034, 643};
+
   QAction* Exit1 = nullptr;
   QAction* About1 = nullptr;
   QTimer* Timer1 = nullptr;
@@ -150,6 +153,7 @@ class TfrmMain : public QMainWindow,
 
  private:
   void setupForms();
+  void placeOnDesktop();
   void setupAccessibility();
   void connectHandlers();
   void FormCreate();
