@@ -21,13 +21,22 @@ const struct {
     {"Japanese at 14 points", "[Setup]\nLanguages=Japanese\nFontSize=14\n"},
 };
 
+// The window over its own settings file.
+struct WindowWith {
+  ProgramFolder folder;
+  Tool tool;
+  explicit WindowWith(const char* settings) : tool(write_settings(folder, settings)) {}
+  static const ProgramFolder& write_settings(const ProgramFolder& folder, const char* settings) {
+    folder.write("xervtool.ini", settings);
+    return folder;
+  }
+};
+
 TEST(WindowSize, OwnSizeAtTheDefaultFontAndOnlyAsMuchLargerAsALargerFontNeeds) {
   for (const auto& s : kSettings) {
     SCOPED_TRACE(s.what);
-    ProgramFolder folder;
-    folder.write("xervtool.ini", s.settings);
-    Tool tool(folder);
-    TfrmMain& w = tool.w();
+    WindowWith window(s.settings);
+    TfrmMain& w = window.tool.w();
     const QSize needed = w.minimumSizeHint();
     if (std::string_view(s.settings).find("FontSize") == std::string_view::npos) {
       EXPECT_EQ(w.size(), QSize(1034, 643));
@@ -67,10 +76,8 @@ void expect_nothing_clipped(QWidget* parent, const std::string& where) {
 TEST(WindowSize, NothingIsClippedOnAnyPage) {
   for (const auto& s : kSettings) {
     SCOPED_TRACE(s.what);
-    ProgramFolder folder;
-    folder.write("xervtool.ini", s.settings);
-    Tool tool(folder);
-    TfrmMain& w = tool.w();
+    WindowWith window(s.settings);
+    TfrmMain& w = window.tool.w();
     for (int page = 0; page < w.PageSetInfo->count(); ++page) {
       w.PageSetInfo->setCurrentIndex(page);
       QCoreApplication::processEvents();
