@@ -76,7 +76,6 @@ void TfrmMain::setupForms() {
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(300);
-
 }
 
 // The window opens at its own size, 1034 x 643, centred on the desktop. The layout fits in it at
