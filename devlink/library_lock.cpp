@@ -30,7 +30,10 @@ std::string LibraryLock::path() {
 
 bool LibraryLock::acquire() {
   if (fd_ >= 0) return true;
-  const int fd = ::open(path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // O_NOFOLLOW: in a shared /tmp anyone may plant a link at the lock's name; it is never
+  // followed, so nothing is created or opened where it leads. The port then goes on as when
+  // there is no place for the lock.
+  const int fd = ::open(path().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return true;  // no place for the lock: the device's own lock still guards it
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);

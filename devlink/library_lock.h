@@ -14,8 +14,9 @@ class LibraryLock {
   LibraryLock& operator=(const LibraryLock&) = delete;
   ~LibraryLock() { release(); }
 
-  // False when another process holds the lock. When no lock file can be made at all, the open
-  // goes on without it (the device's own exclusive lock still keeps a second opener out).
+  // False when another process holds the lock. When no lock file can be made at all, or a
+  // symbolic link stands at its name (never followed), the open goes on without it (the device's
+  // own exclusive lock still keeps a second opener out).
   bool acquire();
   void release();
 

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -95,17 +97,26 @@ bool run_line(xsim::VirtualReader& reader, const std::string& line, const std::s
   return !r.quit;
 }
 
-bool run_script(xsim::VirtualReader& reader, const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    std::cerr << "xerv-sim: cannot read " << path << '\n';
-    return false;
-  }
+void cannot_read(const std::string& path, int error) {
+  std::cerr << "xerv-sim: cannot read " << path << ": " << std::strerror(error) << '\n';
+}
+
+enum class ScriptEnd { Done, Quit, Unreadable };
+
+// Runs the control lines of the script `in` (named `path`) to its end, a quit or a signal.
+ScriptEnd run_script(xsim::VirtualReader& reader, std::ifstream& in, const std::string& path) {
   std::string line;
-  for (int n = 1; std::getline(in, line) && g_stop == 0; ++n) {
-    if (!run_line(reader, line, path + ":" + std::to_string(n) + ": ")) return false;
+  for (int n = 1; g_stop == 0; ++n) {
+    errno = 0;
+    if (!std::getline(in, line)) break;
+    if (!run_line(reader, line, path + ":" + std::to_string(n) + ": ")) return ScriptEnd::Quit;
   }
-  return true;
+  // A folder opens like a file and fails at its first read.
+  if (in.bad()) {
+    cannot_read(path, errno != 0 ? errno : EIO);
+    return ScriptEnd::Unreadable;
+  }
+  return ScriptEnd::Done;
 }
 
 void run_prompt(xsim::VirtualReader& reader) {
@@ -133,6 +144,16 @@ void install_signals(sigset_t& set) {
 int main(int argc, char** argv) {
   Args args;
   if (!parse_args(argc, argv, args)) return 2;
+  // Opened before the reader starts: a script that cannot be read stops everything at once.
+  std::ifstream script;
+  if (!args.script.empty()) {
+    errno = 0;
+    script.open(args.script);
+    if (!script) {
+      cannot_read(args.script, errno != 0 ? errno : EIO);
+      return 1;
+    }
+  }
   sigset_t signals;
   install_signals(signals);
   // The reader's thread starts with the signals blocked, so they reach this thread.
@@ -150,12 +171,13 @@ int main(int argc, char** argv) {
   std::cout << "xerv-sim: " << (args.options.protocol == xsim::Protocol::Xerv3 ? "XERV3" : "XERV1")
             << " reader on " << reader.link_path() << " -> " << reader.slave_name() << std::endl;
 
-  bool go_on = args.script.empty() || run_script(reader, args.script);
-  if (go_on && args.prompt) {
+  const ScriptEnd end =
+      args.script.empty() ? ScriptEnd::Done : run_script(reader, script, args.script);
+  if (end == ScriptEnd::Done && args.prompt) {
     run_prompt(reader);
-  } else if (go_on) {
+  } else if (end == ScriptEnd::Done) {
     while (g_stop == 0) ::pause();
   }
   reader.stop();
-  return 0;
+  return end == ScriptEnd::Unreadable ? 1 : 0;
 }

@@ -64,7 +64,8 @@ extern "C" {
  *    901  port is empty or longer than three characters
  *    902  port holds a character other than a digit
  *   9000  a port is already open through this library file, in this or another process
- *         (the lock lives in $XDG_RUNTIME_DIR, else /tmp, and dies with its holder)
+ *         (the lock lives in $XDG_RUNTIME_DIR, else /tmp, and dies with its holder; a symbolic
+ *         link at its name is never followed, and the port then opens without it)
  *   9002  no such device (ENOENT, ENODEV, ENXIO, ENOTDIR, ELOOP, ENAMETOOLONG; also port 0 with
  *         no port folder)
  *   9004  too many open files (EMFILE, ENFILE)

@@ -89,5 +89,47 @@ TEST(Explanation, ATextInTheMiddleOfALineMatchesThatLine) {
   EXPECT_EQ(first_visible_line(tool.w()), heading);
 }
 
+// The manual is shown in the window's font, as every other control: Arial for English, else the
+// settings file's FontName, in its FontSize.
+TEST(Explanation, TheManualIsShownInTheWindowsFont) {
+  const struct {
+    const char* settings;  // nullptr: no settings file
+    const char* family;
+    int size;
+  } cases[] = {
+      {nullptr, "Arial", 10},
+      {"[Setup]\nLanguages=English\nFontName=Tahoma\nFontSize=12\n", "Arial", 12},
+      {"[Setup]\nLanguages=Japanese\n", "Tahoma", 10},
+      {"[Setup]\nLanguages=Japanese\nFontName=Noto Sans CJK JP\nFontSize=12\n",
+       "Noto Sans CJK JP", 12},
+  };
+  for (const auto& c : cases) {
+    ProgramFolder folder;
+    if (c.settings) folder.write("xervtool.ini", c.settings);
+    Tool tool(folder);
+    const QFont memo = tool.w().memExplanation->font();
+    const std::string which = c.settings ? c.settings : "no settings file";
+    EXPECT_EQ(memo.family().toStdString(), c.family) << which;
+    EXPECT_EQ(memo.pointSize(), c.size) << which;
+    EXPECT_TRUE(memo == tool.w().font()) << which;
+  }
+}
+
+// At the default settings every line of either manual fits the memo: nothing needs scrolling
+// sideways.
+TEST(Explanation, EveryLineOfTheManualFitsTheMemo) {
+  for (const bool japanese : {false, true}) {
+    ProgramFolder folder;
+    if (japanese) folder.write("xervtool.ini", "[Setup]\nLanguages=Japanese\n");
+    Tool tool(folder);
+    TfrmMain& w = tool.w();
+    w.PageSetInfo->setCurrentWidget(w.tabExplanation);
+    QCoreApplication::processEvents();
+    ASSERT_GT(w.memExplanation->blockCount(), 100);
+    EXPECT_EQ(w.memExplanation->horizontalScrollBar()->maximum(), 0)
+        << (japanese ? "Japanese" : "English");
+  }
+}
+
 }  // namespace
 }  // namespace tooltest

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QStringList>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dispatch.h"
 #include "library_binding.h"
@@ -65,6 +67,8 @@ struct Tool {
   WindowRunner runner;
   std::unique_ptr<xtool::Dispatch> dispatch;
   QStringList messages;
+  // Each change of the busy state the window announced, as its accessible interface then told it.
+  std::vector<bool> busy_states;
   std::unique_ptr<TfrmMain> window;
 
   Tool(const ProgramFolder& folder, Libs which = Libs::Real) {
@@ -74,7 +78,14 @@ struct Tool {
     const auto bound = xtool::bind_libraries(dirs, libs);
     EXPECT_TRUE(bound.ok) << bound.error;
     dispatch = std::make_unique<xtool::Dispatch>(libs, runner);
-    window = std::make_unique<TfrmMain>(*dispatch, folder.environment(&messages));
+    ToolEnvironment env = folder.environment(&messages);
+    env.accessibility_event = [this](QAccessibleEvent& event) {
+      if (event.type() != QAccessible::StateChanged) return;
+      if (static_cast<QAccessibleStateChangeEvent&>(event).changedStates().busy) {
+        busy_states.push_back(event.accessibleInterface()->state().busy);
+      }
+    };
+    window = std::make_unique<TfrmMain>(*dispatch, env);
     window->show();
     QCoreApplication::processEvents();
   }

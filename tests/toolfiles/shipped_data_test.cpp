@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "explanation_tree.h"
@@ -217,8 +218,34 @@ TEST_P(ShippedData, ManualHoldsEverySearchText) {
   const std::vector<std::string> manual = split_lines(load_text(lang.manual_file, lang.legacy));
   for (const std::string& key : kContents) {
     const std::string text = profile.get("Contents", key, "");
-    EXPECT_GE(find_line(manual, text), 0)
-        << lang.manual_file << " has no line with " << key << " \"" << text << "\"";
+    const int line = find_line(manual, text);
+    EXPECT_GE(line, 0) << lang.manual_file << " has no line with " << key << " \"" << text
+                       << "\"";
+    // The tree leads to the heading itself, not to a mention of it before.
+    if (line >= 0) {
+      EXPECT_EQ(manual[line], text) << lang.manual_file << " line " << line + 1;
+    }
+  }
+}
+
+// The manual is shown in the window's proportional font: nothing in it may count on a fixed
+// pitch. Past a line's indentation no run of blanks (nor a tab, nor an ideographic space) lines
+// up columns, and no line of '=' or '-' underlines a heading.
+TEST_P(ShippedData, ManualReadsInAProportionalFont) {
+  const Language& lang = GetParam();
+  const std::vector<std::string> manual = split_lines(load_text(lang.manual_file, lang.legacy));
+  ASSERT_GT(manual.size(), 100u);
+  constexpr std::string_view kIdeographicSpace = "\u3000";
+  for (std::size_t i = 0; i < manual.size(); ++i) {
+    const std::string& line = manual[i];
+    const std::string_view body = std::string_view(line).substr(
+        std::min(line.find_first_not_of(' '), line.size()));
+    const bool columns = body.find("  ") != std::string_view::npos ||
+                         line.find('\t') != std::string::npos ||
+                         line.find(kIdeographicSpace) != std::string::npos;
+    const bool underline =
+        !body.empty() && body.find_first_not_of("=-") == std::string_view::npos;
+    EXPECT_FALSE(columns || underline) << lang.manual_file << " line " << i + 1 << ": " << line;
   }
 }
 

@@ -1,6 +1,8 @@
 // One thread that runs the tool's device calls, one at a time, so that the window's thread can
 // keep serving its events while a call waits for the reader. The libraries serve one command at a
-// time from one caller thread; every call of the tool therefore goes through this one thread.
+// time from one caller thread; every call of the tool therefore goes through this one thread,
+// except the card store's queries, which the window's thread makes itself while no call runs
+// (CallRunner::query).
 #pragma once
 
 #include <condition_variable>

@@ -30,6 +30,12 @@ std::string CardErrorText(int32_t code) {
   })
 #define XTOOL_FIXED(library, name, ...) \
   runner_.run([&]() -> int32_t { return libs_.library.name(__VA_ARGS__); })
+// A routed query of the card store, which only copies what the library holds: through the
+// runner's query path (at once, on the caller's thread).
+#define XTOOL_ROUTED_QUERY(name, ...)                                                    \
+  runner_.query([&]() -> int32_t {                                                      \
+    return xerv3() ? libs_.xerv3.name(__VA_ARGS__) : libs_.xerv1.name(__VA_ARGS__);     \
+  })
 
 int32_t Dispatch::rs_PortOpen(const char* port) { return XTOOL_ROUTED(rs_PortOpen, port); }
 int32_t Dispatch::rs_PortClose() { return XTOOL_ROUTED(rs_PortClose); }
@@ -49,17 +55,17 @@ int32_t Dispatch::Op_Prohibition() { return XTOOL_ROUTED(Op_Prohibition); }
 int32_t Dispatch::Reset_Device() { return XTOOL_ROUTED(Reset_Device); }
 int32_t Dispatch::Dipsw_Read(char* out) { return XTOOL_ROUTED(Dipsw_Read, out); }
 int32_t Dispatch::ProgVersion_Read(char* out) { return XTOOL_ROUTED(ProgVersion_Read, out); }
-int32_t Dispatch::GetStatus(int32_t* status) { return XTOOL_ROUTED(GetStatus, status); }
+int32_t Dispatch::GetStatus(int32_t* status) { return XTOOL_ROUTED_QUERY(GetStatus, status); }
 int32_t Dispatch::GetCard_Result(int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4,
                                  int32_t* l1, int32_t* l2, int32_t* l3, int32_t* l4) {
-  return XTOOL_ROUTED(GetCard_Result, r1, r2, r3, r4, l1, l2, l3, l4);
+  return XTOOL_ROUTED_QUERY(GetCard_Result, r1, r2, r3, r4, l1, l2, l3, l4);
 }
 int32_t Dispatch::GetTrkData(int track, int32_t* length, char* out) {
   switch (track) {
-    case 1: return XTOOL_ROUTED(GetTrk1Data, length, out);
-    case 2: return XTOOL_ROUTED(GetTrk2Data, length, out);
-    case 3: return XTOOL_ROUTED(GetTrk3Data, length, out);
-    case 4: return XTOOL_ROUTED(GetTrk4Data, length, out);
+    case 1: return XTOOL_ROUTED_QUERY(GetTrk1Data, length, out);
+    case 2: return XTOOL_ROUTED_QUERY(GetTrk2Data, length, out);
+    case 3: return XTOOL_ROUTED_QUERY(GetTrk3Data, length, out);
+    case 4: return XTOOL_ROUTED_QUERY(GetTrk4Data, length, out);
     default: return kBusy;
   }
 }

@@ -5,7 +5,8 @@
 // for byte) and to the XERV1 library otherwise, the empty text included. Arguments and results
 // pass unchanged. ProtocolChange is routed by the protocol-change selector instead; the calls
 // named Xerv3_... and Xerv1_... go to that library whatever the model. Every call runs through
-// the runner, one at a time.
+// the runner, one at a time; GetStatus, GetCard_Result and GetTrkData, which only copy what the
+// library holds, through its query path.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,7 @@ class Dispatch {
   bool xerv3() const { return CurrentModel == "XERV3"; }
   bool japanese() const { return CurrentLanguage == "Japanese"; }
   bool busy() const { return runner_.busy(); }
+  CallRunner& runner() const { return runner_; }
 
   // Routed by CurrentModel.
   int32_t rs_PortOpen(const char* port);

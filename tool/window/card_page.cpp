@@ -14,6 +14,9 @@ constexpr std::size_t kTrackBufferSize = 111;
 
 }  // namespace
 
+// The poll's three queries only copy what the library holds (under a lock held just for the
+// copy; they never wait on the line), so they run at once on the window's thread, without the
+// runner's event loop: no press can arrive in the middle of a poll and be lost.
 void TfrmMain::Timer1Timer() {
   // A tick that falls inside another device call is skipped; the next one polls.
   if (d_.busy()) return;

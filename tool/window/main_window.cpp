@@ -2,7 +2,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
@@ -19,6 +18,7 @@
 #include "tfrm_main.h"
 #include "tool_settings.h"
 #include "wait_window.h"
+#include "window_accessible.h"
 
 using xtool::files::Legacy;
 using xtool::files::Profile;
@@ -31,20 +31,22 @@ QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 TfrmMain::TfrmMain(xtool::Dispatch& dispatch, ToolEnvironment env, QWidget* parent)
     : QMainWindow(parent), d_(dispatch), env_(std::move(env)) {
+  installMainWindowAccessible();
   setupForms();
   connectHandlers();
   FormCreate();
   // Beside the port number, in the language just read.
   btnFindPort = PortFinder::createButton(GrbComPort, d_.japanese());
   lay_GrbComPort->insertWidget(lay_GrbComPort->indexOf(updComPort) + 1, btnFindPort);
-  connect(btnFindPort, &QToolButton::clicked, this,
-          [this] { PortFinder::findInto(this, edtComPort, d_.japanese()); });
+  connectPress(btnFindPort, [this] { PortFinder::findInto(this, edtComPort, d_.japanese()); });
   AboutBox = new TAboutBox(this);
   frmWait = new TfrmWait(this);
   setupAccessibility();
+  d_.runner().set_call_observer([this](bool) { updateBusyState(); });
+  placeOnDesktop();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() { d_.runner().set_call_observer(nullptr); }
 
 void TfrmMain::setupForms() {
   Ui::TfrmMain::setupUi(this);
@@ -65,14 +67,22 @@ void TfrmMain::setupForms() {
   // Long topics scroll sideways instead of being cut short.
   TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   TreeView1->header()->setStretchLastSection(false);
+  // Every page's caption shows: with a larger font the window grows rather than hide some
+  // captions behind scroll arrows.
+  PageSetInfo->setUsesScrollButtons(false);
   updComPort->setBuddy(edtComPort);
   updComPort->setRange(1, 255);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(300);
+}
 
-  resize(1034, 643);
+// The window opens at its own size, 1034 x 643, centred on the desktop. The layout fits in it at
+// the default font in both languages; only a larger FontSize makes the window as much larger as
+// its controls need.
+void TfrmMain::placeOnDesktop() {
+  resize(kClientSize.expandedTo(minimumSizeHint()));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - rect().center());
@@ -80,8 +90,8 @@ void TfrmMain::setupForms() {
 }
 
 void TfrmMain::connectHandlers() {
-  connect(btnPortOpen, &QPushButton::clicked, this, &TfrmMain::btnPortOpenClick);
-  connect(btnPortClose, &QPushButton::clicked, this, &TfrmMain::btnPortCloseClick);
+  connectPress(btnPortOpen, [this] { btnPortOpenClick(); });
+  connectPress(btnPortClose, [this] { btnPortCloseClick(); });
   connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
   connectPageHandlers();
 
@@ -90,7 +100,10 @@ void TfrmMain::connectHandlers() {
   connect(TreeView1, &QTreeWidget::itemSelectionChanged, this,
           [this] { TreeView1Change(TreeView1->selectedItems().value(0)); });
   connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
-  connect(About1, &QAction::triggered, this, &TfrmMain::About1Click);
+  // The about box would hold the call's handler until it is closed.
+  connect(About1, &QAction::triggered, this, [this] {
+    if (!isBusy()) About1Click();
+  });
 }
 
 // The start-up sequence: settings, language texts, help, then the first selections.
@@ -127,11 +140,10 @@ void TfrmMain::readSettings() {
   // character set number has no meaning for fontconfig, which finds the glyphs itself.
   f.setFamily(d_.japanese() ? qs(settings.font_name) : QStringLiteral("Arial"));
   f.setPointSize(settings.font_size > 0 ? settings.font_size : 10);
+  // Every control takes it, the manual's memo included (the manuals are written for a
+  // proportional face); the status bar, the port number, the version values and the model box
+  // keep the fonts of their forms.
   setFont(f);
-  // The manual lines up its tables with blanks: a fixed-pitch face of the window's size.
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSize(f.pointSize());
-  memExplanation->setFont(mono);
 }
 
 void TfrmMain::readLanguage(const Profile& lang) {
@@ -267,6 +279,7 @@ void TfrmMain::guarded(void (TfrmMain::*handler)()) {
 // window stays up, with its progress, until the whole run is over.
 void TfrmMain::ShowWait() {
   if (wait_depth_++ > 0) return;
+  updateBusyState();
   // The pages and the menu take no input meanwhile. The main window itself stays enabled: the
   // wait window is its child and would be drawn disabled with it.
   setWaitingControlsEnabled(false);
@@ -279,6 +292,21 @@ void TfrmMain::HideWait() {
   if (wait_depth_ == 0 || --wait_depth_ > 0) return;
   setWaitingControlsEnabled(true);
   frmWait->close();
+  updateBusyState();
+}
+
+// Busy while a device call runs or the wait window is up (a run of several calls stays busy
+// from its first call to its last). Assistive technology is told of each change; a program
+// that drives the window waits for the state to clear.
+void TfrmMain::updateBusyState() {
+  const bool busy = d_.busy() || wait_depth_ > 0;
+  if (busy == busy_) return;
+  busy_ = busy;
+  QAccessible::State changed;
+  changed.busy = true;
+  QAccessibleStateChangeEvent event(this, changed);
+  if (env_.accessibility_event) env_.accessibility_event(event);
+  QAccessible::updateAccessibility(&event);
 }
 
 void TfrmMain::setWaitingControlsEnabled(bool enabled) {

@@ -3,6 +3,16 @@
 #include "radio_group.h"
 #include "tfrm_main.h"
 
+// While a device call runs, mouse and key input never reaches the window (the runner drops it),
+// but a program's click() and the accessibility "press" action (whose click comes from a timer
+// a moment later) still would. Such a press is dropped here, before its handler starts: no
+// handler runs, no status text changes, nothing is sent.
+void TfrmMain::connectPress(QAbstractButton* button, std::function<void()> handler) {
+  connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] {
+    if (!isBusy()) handler();
+  });
+}
+
 void TfrmMain::connectPageHandlers() {
   const std::pair<QAbstractButton*, void (TfrmMain::*)()> buttons[] = {
       // Communication page, version and protocol groups.
@@ -44,7 +54,7 @@ void TfrmMain::connectPageHandlers() {
       {btnDataClear, &TfrmMain::btnDataClearClick},
   };
   for (const auto& [button, handler] : buttons) {
-    connect(button, &QAbstractButton::clicked, this, [this, h = handler] { guarded(h); });
+    connectPress(button, [this, h = handler] { guarded(h); });
   }
   connect(ragCmd_SH_p2, &TRadioGroup::clicked, this, &TfrmMain::ragCmd_SH_p2Click);
   connect(EdtTrk1, &QLineEdit::textChanged, this, &TfrmMain::EdtTrk1Change);

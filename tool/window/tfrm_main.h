@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ class TfrmMain : public QMainWindow,
   TfrmMain(xtool::Dispatch& dispatch, ToolEnvironment env, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
+  // The window's size at the default font (a larger font may need more).
+  static constexpr QSize kClientSize{1034, 643};
+
   QAction* Exit1 = nullptr;
   QAction* About1 = nullptr;
   QTimer* Timer1 = nullptr;
@@ -59,6 +63,9 @@ class TfrmMain : public QMainWindow,
 
   void ShowWait();
   void HideWait();
+  // True while a device call runs or the wait window is up: the window reports the accessibility
+  // state "busy" and drops every press (polls of the card store do not count).
+  bool isBusy() const { return busy_; }
   // Shows the wait window for as long as it lives, however the run ends.
   class WaitScope {
    public:
@@ -146,6 +153,7 @@ class TfrmMain : public QMainWindow,
 
  private:
   void setupForms();
+  void placeOnDesktop();
   void setupAccessibility();
   void connectHandlers();
   void FormCreate();
@@ -159,6 +167,9 @@ class TfrmMain : public QMainWindow,
   // Runs a handler as a button does: an error it raises is shown in the standard error box.
   void guarded(void (TfrmMain::*handler)());
   void connectPageHandlers();
+  // Runs `handler` on the button's click, unless the window is busy (the press is dropped).
+  void connectPress(QAbstractButton* button, std::function<void()> handler);
+  void updateBusyState();
   void setWaitingControlsEnabled(bool enabled);
   // A setting that is one radio group, sent as its item position through `call`.
   using SingleValueCall = int32_t (xtool::Dispatch::*)(const char*, char*);
@@ -185,4 +196,5 @@ class TfrmMain : public QMainWindow,
   std::map<std::string, QString> contents_;
   QFile manual_;
   int wait_depth_ = 0;  // ShowWait calls not yet matched by HideWait
+  bool busy_ = false;   // as last told to assistive technology
 };

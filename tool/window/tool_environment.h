@@ -1,7 +1,9 @@
-// Where the tool finds its files, and the seam through which it shows message boxes (tests see
-// the texts there instead of a box waiting for a click).
+// Where the tool finds its files, and the seams through which it shows message boxes (tests see
+// the texts there instead of a box waiting for a click) and tells assistive technology of its own
+// state changes (tests see each event, which offscreen reaches no assistive technology).
 #pragma once
 
+#include <QAccessibleEvent>
 #include <QString>
 #include <functional>
 #include <string>
@@ -15,6 +17,8 @@ struct ToolEnvironment {
   std::vector<std::string> manual_dirs;    // the manual: as data_dirs, then the current directory
   // Shows one message with an OK button; empty: a QMessageBox.
   std::function<void(const QString&)> message;
+  // Sees each accessibility event the main window sends of itself, before Qt hands it on.
+  std::function<void(QAccessibleEvent&)> accessibility_event;
 };
 
 ToolEnvironment default_environment(const std::string& program_dir);

@@ -24,6 +24,7 @@ int32_t WindowRunner::run(const std::function<int32_t()>& call) {
 
   int32_t result = xtool::kBusy;
   running_ = true;
+  tell(true);
   done_ = false;
   QEventLoop loop;
   loop_ = &loop;
@@ -45,6 +46,7 @@ int32_t WindowRunner::run(const std::function<int32_t()>& call) {
     QApplication::restoreOverrideCursor();
     cursor_shown_ = false;
   }
+  tell(false);
   return result;
 }
 

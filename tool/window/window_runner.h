@@ -1,7 +1,9 @@
 // Runs each device call on the call worker while the window's thread turns a local event loop:
 // the window keeps painting and answering the desktop and assistive technology, user input that
 // arrives during the call is dropped (not kept for later), and after a short moment the busy
-// cursor shows. The handlers still see one call after another, each returning its result.
+// cursor shows. The handlers still see one call after another, each returning its result. The
+// card poll's queries do not come here: they run at once on the window's thread
+// (CallRunner::query), so no event is ever served in the middle of a poll.
 #pragma once
 
 #include <QObject>
