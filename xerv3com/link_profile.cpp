@@ -76,6 +76,7 @@ const devlink::AnswerRule kAnswers[] = {
     {sr::kRetryCount, "SY"},
     {sr::kBuzzerVolume, "SV"},
     {sr::kLedBuzzerTiming, "SG"},
+    {kIcSetRequest, "ID IP"},
     {kIcPowerRequest, "ID IP"},
     {kIcDataRequest, "ID IP"},
     {devlink::kEeReadByte, "ER"},

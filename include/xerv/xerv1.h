@@ -6,30 +6,40 @@
  *   - without an open port it returns -1 and sends nothing;
  *   - its arguments are checked before anything is sent: 900 a required argument is null,
  *     901 wrong length, 902 wrong value;
- *   - otherwise it returns the transaction's result: 0 success (ACK, or an answer decoded);
- *     903 NAK three times; 904 no complete answer within 1000 ms; 907 the reader answered DLE;
- *     -1 the frame could not be written (line error, device gone); 909 the answer's letter is
- *     not known, or the answer is shorter than the data its decoding copies (what arrived is
- *     still copied, NUL-terminated). The XERV1 reader sends no "NG" codes.
+ *   - otherwise it returns the transaction's result: 0 success (ACK, or its own answer decoded);
+ *     903 NAK three times; 904 no complete answer of its own within 1000 ms; 907 the reader
+ *     answered DLE; -1 the frame could not be written (line error, device gone); 909 the answer's
+ *     letter is not known, or the answer is shorter than the data its decoding copies (what
+ *     arrived is still copied, NUL-terminated). The XERV1 reader sends no "NG" codes.
+ *   - Each command takes only the reply letter that answers it (listed below) and the control
+ *     answers. An answer whose letter belongs to another command is a late answer of an earlier
+ *     command: it is passed over, nothing is copied, and the command goes on waiting for its own
+ *     answer. A result of 0 always carries the command's own data.
  *   - A card-data or write-result report that arrives while another command waits is stored and
  *     acknowledged, and the command goes on waiting for its own answer.
+ *   - Frames that reach a host that reads late as one unit are taken apart when the frame format
+ *     has a start code, an end code and a block check (the default), and each is taken as if it
+ *     had come alone; see rs_CommFormat_Set in <xerv/xerv_common.h>.
  * Commands are shown below without framing; the frame format of rs_CommFormat_Set wraps them.
  * "S" stands for the separator character in force.
  *
  * Answers. The reader answers with ACK, NAK, DLE, or a reply letter followed by data characters
- * R1, R2, ... An answer is decoded by its letter, whichever command it answers:
- *   "A", "B"  card data, stored for GetCard_Result and GetTrk1Data..GetTrk4Data (result 0)
- *   "C", "D"  a write result, stored for GetCard_Result (result 0)
- *   "J"       the data-return check (see DataReturn): 0, or 908
- *   "M"       R1..R3 (3 characters)
- *   "e"       R1..R3 (3 characters)
- *   "j"       R1..R4 (4 characters); R1..R3 are also kept as the track information
- *   "b", "c", "h", "o"  R1 (1 character)
- *   "g"       R1..R7 (7 characters)
- *   "f"       R1..R10 (10 characters)
- *   "k"       R1 '0': R3..R10 (8 characters); any other R1: R2..R13 (12 characters)
- *   "VR"      R2..R17 (16 characters)
- *   "s"       EEPROM data after the echoed address (see EE_Read)
+ * R1, R2, ... Each letter answers the exports named with it, and is decoded so:
+ *   "A", "B"  MagCard_Read*: card data, stored for GetCard_Result and GetTrk1Data..GetTrk4Data
+ *   "C", "D"  MagCard_Write*: a write result, stored for GetCard_Result (result 0)
+ *   "J"       DataReturn: the data-return check: 0, or 908
+ *   "M"       StatusCheck: R1..R3 (3 characters)
+ *   "e"       Power_ON_OFF_Operation_Setup: R1..R3 (3 characters)
+ *   "j"       Track_Info_Set, Connection_Model_Setup: R1..R4 (4 characters); R1..R3 are also
+ *             kept as the track information
+ *   "b", "c", "h", "o"  BuzzerVolumeSet, Write_Mode_Set, Shutter_Control_Set, ResponseFormatSet:
+ *             R1 (1 character)
+ *   "g"       Comm_Control_Set: R1..R7 (7 characters)
+ *   "f"       Comm_Format_Set: R1..R10 (10 characters)
+ *   "k"       Test_Cmd, Dipsw_Read: R1 '0': R3..R10 (8 characters); any other R1: R2..R13 (12)
+ *   "VR"      ProgVersion_Read: R2..R17 (16 characters)
+ *   "s"       EE_Read: EEPROM data after the echoed address
+ * Card data or a write result that comes while another command waits is stored as a report.
  * Copied characters are followed by a NUL in out. Each export gives the library the size of its
  * buffer (listed with it); an answer whose characters and NUL would not fit that size gives 909
  * and leaves out unchanged, so a reader that answers with another command's reply never writes

@@ -6,15 +6,21 @@
  *   - without an open port it returns -1 and sends nothing;
  *   - its arguments are checked before anything is sent: 900 a required argument is null,
  *     901 wrong length, 902 wrong value;
- *   - otherwise it returns the transaction's result: 0 success (ACK, DLE, or an answer decoded);
- *     1..999 the reader's "NG" code; 903 NAK three times; 904 no complete answer within
- *     3000 ms; -1 the frame could not be written (line error, device gone); 909 the answer's
- *     letters are not known, a single byte other than ACK, NAK or DLE, an "NG" without its three
- *     digits, or an answer shorter than the data its decoding copies (what arrived is still
- *     copied, NUL-terminated), or an answer whose data would not fit the export's buffer (another
- *     command's answer: nothing is copied).
+ *   - otherwise it returns the transaction's result: 0 success (ACK, DLE, or its own answer
+ *     decoded); 1..999 the reader's "NG" code; 903 NAK three times; 904 no complete answer of its
+ *     own within 3000 ms; -1 the frame could not be written (line error, device gone); 909 the
+ *     answer's letters are not known, a single byte other than ACK, NAK or DLE, an "NG" without
+ *     its three digits, or an answer shorter than the data its decoding copies (what arrived is
+ *     still copied, NUL-terminated), or an answer whose data would not fit the export's buffer.
+ *   - Each command takes only the reply letters that answer it (its own, and the alternates named
+ *     with it), the control answers and "NG". An answer whose letters belong to other commands is
+ *     a late answer of an earlier command: it is passed over, nothing is copied, and the command
+ *     goes on waiting for its own answer. A result of 0 always carries the command's own data.
  *   - A report (card data, write result, event, error) that arrives while another command waits
  *     is stored and acknowledged, and the command goes on waiting for its own answer.
+ *   - Frames that reach a host that reads late as one unit are taken apart when the frame format
+ *     has a start code, an end code and a block check (the default), and each is taken as if it
+ *     had come alone; see rs_CommFormat_Set in <xerv/xerv_common.h>.
  * Output buffers must hold the reply length given with each export plus one (the NUL).
  */
 #ifndef XERV_XERV3COM_H
@@ -32,10 +38,14 @@ extern "C" {
  * Request codes and texts below are shown without framing; the frame format of
  * rs_CommFormat_Set wraps them. "S" stands for the separator character in force.
  * Results not listed with an export are the common ones above (-1, 1..999, 903, 904, 909).
- * An answer is copied by its letters, so a reader that answers with another command's reply has
- * it copied only when it fits the buffer size given with the export; one that does not fit gives
- * 909 and leaves out unchanged. "SI" and "SQ" answers give 909. Outputs may be null: the answer is
- * then checked and nothing is copied.
+ * The letters that answer each export: MagCard_Read* "CR" (the card data itself), MagCard_Write*
+ * "CW" (the write result itself), StatusCheck "PS", Test_Cmd and Dipsw_Read "PT",
+ * ProgVersion_Read "VR", Connection_Model_Setup "ST", each setting its own letters ("SD" also for
+ * Comm_Control_Set, "SF" also for Write_Mode_Set), the IC exports "ID" or "IP", EE_Read "ER";
+ * the others control answers and "NG" alone. "PU", "PC", "SI" and "SQ" belong to no export and are
+ * taken by whichever command waits ("SI" and "SQ" give 909). An answer that does not fit the
+ * buffer size given with the export gives 909 and leaves out unchanged. Outputs may be null: the
+ * answer is then checked and nothing is copied.
  */
 
 /*

@@ -12,7 +12,10 @@
  *
  * Thread use: the functions may be called from any thread. Opening, closing, line settings and
  * commands run one at a time (a second caller waits for the first); the queries never wait for a
- * command. The library answers unsolicited reports on a thread of its own.
+ * command. GetStatus, GetCard_Result and GetTrk1Data..GetTrk4Data read what the library already
+ * holds: they take its state lock only to copy, and the library never holds that lock across a
+ * write to the line or a wait for it, so they return at once also while a command waits for a
+ * slow reader. The library answers unsolicited reports on a thread of its own.
  *
  * How the link behaves:
  *  - An answer is complete after 100 ms of line silence (no frame carries a length), so every
@@ -21,10 +24,19 @@
  *    waits for its answer up to the library's time-out (3000 ms libxerv3com, 1000 ms libxerv1;
  *    then 904). An answer that arrives after its attempt timed out is treated as unasked and is
  *    never taken as the answer of a later command.
- *  - The receive buffer holds 404 bytes; bytes beyond it are dropped and that frame fails its
- *    check. A frame that fails its check (start code, end code, block check) while a command
- *    waits makes the command end with 904; with no command waiting it is discarded, so that the
- *    reports after it still arrive.
+ *  - A frame holds at most 404 bytes; a longer one fails its check. A frame that fails its check
+ *    (start code, end code, block check) is discarded, and the bytes after it start a new frame,
+ *    so that the reports after it (a resend too) still arrive; a command that waits goes on
+ *    waiting (libxerv3com: a frame without a start code ends the wait, and the command 904).
+ *  - The silence is measured when the library reads. A host that reads late (a busy PC) may get
+ *    frames that the reader sent apart as one unit, up to 1616 bytes. When the frame format has a
+ *    start code, an end code and a block check (the default), such a unit is taken apart where
+ *    every piece passes its own check, and each frame and control answer is taken as if it had
+ *    come alone: the waiting command gets its answer (a control answer followed by the command's
+ *    own answer in the same unit was a late one, and is passed over), every report is stored and
+ *    acknowledged once (a resend in the same unit is taken once). An IC data block that passes
+ *    its check as one frame is never taken apart. Without a start code or a block check nothing
+ *    can be taken apart safely: such a unit fails as a whole (see rs_CommFormat_Set).
  *  - A write that fails, or does not finish within 500 ms plus twice the bytes' time on the
  *    line, ends the command with -1. The acknowledgement of a report and a command frame are
  *    never written into each other.
@@ -126,7 +138,11 @@ XERV_API int32_t rs_CommSettings(const char *baud, const char *data_bits, const 
  *   separator_mode  0 and 2 US (1Fh), 1 and 3 the user separator; 2 and 3 also change how card
  *                   data is split into tracks
  *   user_start, user_end, user_separator  two upper-case hexadecimal digits each, e.g. "1B"
- * All seven arguments are checked before anything changes.
+ * All seven arguments are checked before anything changes. Keep a start code, an end code and a
+ * block check where the reader allows: without a start code or without a block check, frames
+ * that reach a busy host together cannot be taken apart, so a command then ends with 904 although
+ * its answer came, and the reports among them are neither stored nor acknowledged (the reader
+ * sends them again, and gives them up after its last try). Such a host must read promptly.
  * Results: 0 set; -1 no port open; 900 an argument is null; 901 an empty mode or a user
  * character that is not two characters; 902 a user character that is not upper-case hex.
  */
@@ -155,7 +171,7 @@ XERV_API int32_t rs_ClrRTS(void);
 
 /*
  * GetStatus - the report status bits: 1 card data arrived, 2 a write result arrived, 4 an event
- * was stored, 8 an error was stored.
+ * was stored, 8 an error was stored. Never waits (see Thread use above).
  * Results: 0; -1 no port open; 900 status is null.
  */
 XERV_API int32_t GetStatus(int32_t *status);
