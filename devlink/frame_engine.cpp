@@ -18,6 +18,7 @@ bool is_report(ReplyKind kind) {
 }  // namespace
 
 bool FrameEngine::append(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return false;
   const std::size_t n = std::min(rx_.size() - rx_count_, bytes.size());
   std::memcpy(rx_.data() + rx_count_, bytes.data(), n);
   rx_count_ += n;
@@ -73,7 +74,7 @@ bool FrameEngine::cut(UnitPieces& pieces) const {
 }
 
 void FrameEngine::complete() {
-  if (rx_count_ == 0) return;
+  if (rx_count_ == 0) return clear_unit();
   const std::span<const std::uint8_t> rx{rx_.data(), rx_count_};
   if (cut(pieces_))
     take_pieces(rx);

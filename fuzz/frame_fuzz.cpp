@@ -1,6 +1,7 @@
-// Received bytes → frame completion, classification and decoding with the store, in every frame
-// format, for both libraries' reply tables, with and without a command waiting, into output
-// buffers of exactly the size an export gives (so a write past one is caught at once).
+// Received bytes → frame completion (units that hold several frames taken apart), classification
+// and decoding with the store, in every frame format, for both libraries' reply tables, with and
+// without a command waiting, into output buffers of exactly the size an export gives (so a write
+// past one is caught at once).
 //
 // Input: four configuration bytes, then chunks of [n][n bytes]; a chunk whose length byte has its
 // top bit set is followed by the line going silent (the frame is taken).
@@ -64,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += n;
     if ((head & 0x80) == 0 && at < size) continue;
     engine.complete();
+    if (engine.frame_pending()) __builtin_trap();  // every unit is taken whole or in pieces
     if (engine.answered()) {
       const auto out = std::make_unique<char[]>(out_size);
       engine.decode_answer(request, out.get(), out_size);

@@ -40,6 +40,12 @@ seeds = {
     "ic": seed([default, 5 << 2, 0], frame(b"ID\x00\x03\x00\x03\x02")),
     "bcc2": seed([0x01 | (3 << 2) | (2 << 5), 0, 0], frame(b"A", etx=0x0D, bcc=2)),
     "split": seed([default, 14 << 2, 0], frame(b"VR1.23")[:3], frame(b"VR1.23")[3:]),
+    # Frames that arrived together: taken apart where every piece passes its check.
+    "glued_event_answer": seed([default, (14 << 2) | (4 << 5), 0], frame(b"AE12") + frame(b"VR1.23    20261210")),
+    "glued_ack_card": seed([default, 1 << 2, 15], b"\x06" + frame(b"CR00ABC\x1f0123\x1f0XYZ")),
+    "glued_three": seed([default, (14 << 2) | (4 << 5), 0], frame(b"AE12") + frame(b"DH34") + frame(b"VR1.23    20261210") + b"\x06"),
+    "glued_resend": seed([default, 0, 0], frame(b"AE12") + frame(b"AE12")),
+    "glued_bcc2": seed([0x01 | (3 << 2) | (2 << 5), 0, 0], b"\x06\r" + frame(b"AE12", etx=0x0D, bcc=2) + frame(b"A", etx=0x0D, bcc=2)),
     "x1_card": seed([default, 1 << 2, 16], frame(b"A0ABC\x1f0123\x1f0XYZ"), xerv1=True),
     "x1_write": seed([default, 2 << 2, 16], frame(b"C0\x1f1\x1f0"), xerv1=True),
     "x1_return": seed([default, 3 << 2, 0], frame(b"J0123456789"), xerv1=True),
