@@ -101,14 +101,13 @@ Json read_back(Session& s, const xs::ReaderProfile& profile, const xs::Readout& 
 
 std::string names(const std::vector<xs::Id>& ids) {
   std::string out;
-  for (const xs::Id id : ids) out += (out.empty() ? "" : " ") + name_of(id);
+  for (const xs::Id id : ids) append_item(out, " ", name_of(id));
   return out.empty() ? "none" : out;
 }
 
 std::string names(const Json& list) {
   std::string out;
-  for (const Json& item : list)
-    out += (out.empty() ? "" : " ") + item["setting"].get<std::string>();
+  for (const Json& item : list) append_item(out, " ", item["setting"].get<std::string>());
   return out.empty() ? "none" : out;
 }
 

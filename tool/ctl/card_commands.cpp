@@ -83,7 +83,8 @@ void print_card(const Context& ctx, Session& s, int number) {
                           {"length", static_cast<int>(data.size())},
                           {"data", data}});
     text += "\n  track " + std::to_string(t + 1) + "  " + result_word(r[t]) + "  " +
-            std::to_string(data.size()) + (data.empty() ? "" : "  " + data);
+            std::to_string(data.size());
+    if (!data.empty()) text += "  " + data;
   }
   ctx.out.record(Json{{"time", time}, {"report", "card"}, {"card", number}, {"tracks", tracks}},
                  text);

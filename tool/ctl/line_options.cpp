@@ -39,7 +39,10 @@ std::string code_of(const std::string& word, const std::array<std::string_view, 
 template <std::size_t N>
 std::string list(const std::array<std::string_view, N>& names) {
   std::string out;
-  for (const std::string_view n : names) out += (out.empty() ? "" : "|") + std::string(n);
+  for (const std::string_view n : names) {
+    if (!out.empty()) out += '|';
+    out += n;
+  }
   return out;
 }
 
@@ -83,8 +86,8 @@ std::optional<LineCodes> parse_line(std::string_view text, std::string& error) {
     if (!line.baud.empty() && !line.bits.empty() && !line.parity.empty() && !line.stop.empty())
       return line;
   }
-  error = "--line takes BAUD,BITS,PARITY,STOP: " + list(kBauds) + ", " + list(kBits) + ", " +
-          list(kParities) + ", " + list(kStops) + " (e.g. 9600,8,even,1)";
+  error = std::string("--line takes BAUD,BITS,PARITY,STOP: ") + list(kBauds) + ", " + list(kBits) +
+          ", " + list(kParities) + ", " + list(kStops) + " (e.g. 9600,8,even,1)";
   return std::nullopt;
 }
 
@@ -102,9 +105,9 @@ std::optional<FormatCodes> parse_format(std::string_view text, std::string& erro
     }
     if (ok) return f;
   }
-  error = "--format takes START,END,BCC,SEPARATOR[,USER_START,USER_END,USER_SEPARATOR]: " +
-          list(kStarts) + ", " + list(kEnds) + ", " + list(kChecks) + ", " + list(kSeparators) +
-          ", user codes as two hexadecimal digits 00-FF (e.g. stx,etx,bcc,us)";
+  error = std::string("--format takes START,END,BCC,SEPARATOR[,USER_START,USER_END,") +
+          "USER_SEPARATOR]: " + list(kStarts) + ", " + list(kEnds) + ", " + list(kChecks) + ", " +
+          list(kSeparators) + ", user codes as two hexadecimal digits 00-FF (e.g. stx,etx,bcc,us)";
   return std::nullopt;
 }
 

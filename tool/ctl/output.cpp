@@ -25,12 +25,14 @@ std::string scalar(const Json& v) {
 std::string inline_members(const Json& v) {
   std::string out;
   if (v.is_array()) {
-    for (const Json& item : v) out += (out.empty() ? "" : ", ") + inline_members(item);
+    for (const Json& item : v) append_item(out, ", ", inline_members(item));
     return out;
   }
   if (!v.is_object()) return scalar(v);
   for (const auto& [k, item] : v.items()) {
-    out += (out.empty() ? "" : " ") + k + " " + inline_members(item);
+    append_item(out, " ", k);
+    out += ' ';
+    out += inline_members(item);
   }
   return out;
 }
@@ -49,6 +51,11 @@ std::string value_line(const Json& v) {
 }
 
 }  // namespace
+
+void append_item(std::string& list, std::string_view separator, std::string_view item) {
+  if (!list.empty()) list += separator;
+  list += item;
+}
 
 std::string text_of(const Json& doc) {
   std::string out;

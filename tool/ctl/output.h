@@ -38,6 +38,9 @@ class Output {
   bool quiet_;
 };
 
+// Adds `item` to a list in a text, after `separator` unless the list is still empty.
+void append_item(std::string& list, std::string_view separator, std::string_view item);
+
 // A document as text: one line a key, the key, then its value. An object holding "value" shows
 // the value and its "meaning"; one holding "error" or "absent" says so; other objects and
 // arrays show their members in a line.

@@ -70,7 +70,10 @@ int write_file(const Context& ctx, const std::string& path, const std::string& t
   if (const int status = check_target(ctx, path, force); status != kDone) return status;
   const fs::path target(path);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  std::string temp = (dir / name).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     ctx.out.error("cannot write " + path + ": " + std::strerror(errno));

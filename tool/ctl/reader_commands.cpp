@@ -97,8 +97,13 @@ std::string hex_dump(int start, const std::string& hex) {
   const int count = static_cast<int>(hex.size() / 2);
   for (int i = 0; i < count; ++i) {
     const int address = start + i;
-    if (i == 0 || address % 16 == 0) out += (i ? "\n" : "") + hex2(address) + ":";
-    out += " " + hex.substr(static_cast<std::size_t>(i) * 2, 2);
+    if (i == 0 || address % 16 == 0) {
+      if (i > 0) out += '\n';
+      out += hex2(address);
+      out += ':';
+    }
+    out += ' ';
+    out += hex.substr(static_cast<std::size_t>(i) * 2, 2);
   }
   return out + "\n";
 }

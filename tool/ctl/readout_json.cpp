@@ -31,9 +31,11 @@ std::string track_formats_meaning(const xs::Reading& r, std::string& codes) {
   for (int t = 0; t < 4; ++t) {
     const std::string& code = r.format_codes[static_cast<std::size_t>((*slots)[t] - 1)];
     const std::string name = xs::format_name(code);
-    codes += (t ? " " : "") + code;
-    meaning += (t ? ", " : "") + std::string("track ") + std::to_string(t + 1) + " " +
-               (name.empty() ? "unknown format" : name);
+    append_item(codes, " ", code);
+    append_item(meaning, ", ", "track ");
+    meaning += std::to_string(t + 1);
+    meaning += ' ';
+    meaning += name.empty() ? "unknown format" : name;
   }
   return meaning;
 }

@@ -13,7 +13,10 @@ namespace {
 std::string names() {
   std::string out;
   for (const xs::Setting& s : xs::all_settings()) {
-    out += (out.empty() ? "" : ", ") + std::string(s.name) + " (" + std::string(s.alias) + ")";
+    append_item(out, ", ", s.name);
+    out += " (";
+    out += s.alias;
+    out += ')';
   }
   return out;
 }
