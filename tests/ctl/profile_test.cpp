@@ -79,6 +79,25 @@ TEST(Profile, SavedComparedAppliedAndComparedAgain) {
   EXPECT_EQ(reader.setting("SJ2"), "20A80");
 }
 
+TEST(Profile, Xerv1SavedComparedAndApplied) {
+  const std::string file = xtest::com_dir() + "/xerv1.ini";
+  {
+    Reader reference(xsim::Protocol::Xerv1);
+    reference->set_setting("b", "3");
+    reference->set_setting("h", "1");
+    ASSERT_EQ(run({"--protocol", "xerv1", "save", file}).status, 0);
+  }
+  EXPECT_TRUE(has(read_file(file), "protocol = xerv1\nfirmware_version = \"XSIM1 1.00\""))
+      << read_file(file);
+  Reader reader(xsim::Protocol::Xerv1);
+  EXPECT_EQ(run({"--protocol", "xerv1", "diff", file}).status, 1);
+  reader.mark();
+  const Result r = run({"--protocol", "xerv1", "apply", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(joined(reader.commands()), "e c g f b k0 h b3 h1 < e c g f b h ");
+  EXPECT_EQ(run({"--protocol", "xerv1", "diff", file}).status, 0);
+}
+
 speed_t line_speed(const std::string& tty) {
   const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   termios t{};
