@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "test_env.h"
-#include "virtual_reader.h"
+#include "reader_fixture.h"
 
 namespace ctltest {
 
@@ -140,10 +139,8 @@ inline std::string joined(const std::vector<std::string>& v) {
 class Reader {
  public:
   explicit Reader(xsim::Protocol protocol = xsim::Protocol::Xerv3, unsigned com = 1) {
-    xsim::Options o;
-    o.protocol = protocol;
+    xsim::Options o = xtest::reader_options(protocol);
     o.com = com;
-    o.dir = xtest::com_dir();
     reader_ = std::make_unique<xsim::VirtualReader>(o);
     reader_->start();
   }

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "library_binding.h"
+#include "reader_fixture.h"
 #include "reader_readout.h"
 #include "setting_calls.h"
-#include "test_env.h"
-#include "virtual_reader.h"
 
 namespace {
 
@@ -19,10 +18,8 @@ using namespace xtool::settings;
 class Reader {
  public:
   explicit Reader(xsim::Protocol protocol, unsigned com = 4) {
-    xsim::Options o;
-    o.protocol = protocol;
+    xsim::Options o = xtest::reader_options(protocol);
     o.com = com;
-    o.dir = xtest::com_dir();
     reader = std::make_unique<xsim::VirtualReader>(o);
     reader->start();
     const auto bound = xtool::bind_libraries({XERV3_DIR, XERV1_DIR}, libs, ctl);

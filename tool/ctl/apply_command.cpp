@@ -189,9 +189,12 @@ int apply_command(const Context& ctx, const std::string& file, bool dry_run) {
   xs::ReaderProfile profile;
   if (const int status = load_profile(ctx, file, profile); status != kDone) return status;
   return with_reader(ctx, [&](Session& s) -> int {
-    const xs::Readout before = xs::read_reader(s.d(), xs::Scope::Settings, sweep_hooks(ctx));
-    if (const int status = readout_status(s, before); status != kDone) return status;
-    const std::vector<xs::Difference> differences = xs::compare(profile, before);
+    xs::Readout before;
+    std::vector<xs::Difference> differences;
+    if (const int status = compare_with_reader(ctx, s, profile, before, differences);
+        status != kDone) {
+      return status;
+    }
     if (const int status = refuse_absent(ctx, file, differences); status != kDone) return status;
     if (differences.empty()) {
       print_differences(ctx, file, differences);

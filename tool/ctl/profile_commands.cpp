@@ -57,9 +57,12 @@ int diff_command(const Context& ctx, const std::string& file) {
   xs::ReaderProfile profile;
   if (const int status = load_profile(ctx, file, profile); status != kDone) return status;
   return with_reader(ctx, [&](Session& s) -> int {
-    const xs::Readout readout = xs::read_reader(s.d(), xs::Scope::Settings, sweep_hooks(ctx));
-    if (const int status = readout_status(s, readout); status != kDone) return status;
-    const std::vector<xs::Difference> differences = xs::compare(profile, readout);
+    xs::Readout readout;
+    std::vector<xs::Difference> differences;
+    if (const int status = compare_with_reader(ctx, s, profile, readout, differences);
+        status != kDone) {
+      return status;
+    }
     print_differences(ctx, file, differences);
     if (differences.empty()) {
       ctx.out.note("the reader matches " + file + " (" + std::to_string(profile.settings.size()) +

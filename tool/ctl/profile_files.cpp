@@ -99,6 +99,14 @@ int write_file(const Context& ctx, const std::string& path, const std::string& t
   return kDone;
 }
 
+int compare_with_reader(const Context& ctx, Session& s, const xs::ReaderProfile& profile,
+                        xs::Readout& readout, std::vector<xs::Difference>& differences) {
+  readout = xs::read_reader(s.d(), xs::Scope::Settings, sweep_hooks(ctx));
+  if (const int status = readout_status(s, readout); status != kDone) return status;
+  differences = xs::compare(profile, readout);
+  return kDone;
+}
+
 Json differences_json(const std::vector<xs::Difference>& differences) {
   Json out = Json::array();
   for (const xs::Difference& d : differences) {

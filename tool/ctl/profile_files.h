@@ -24,6 +24,13 @@ int write_file(const Context& ctx, const std::string& path, const std::string& t
 // saying so).
 int check_target(const Context& ctx, const std::string& path, bool force);
 
+// Reads the reader's settings (and what says which it has) and compares them with the profile:
+// kDone with `readout` and `differences` set, or the exit status of a failed read.
+int compare_with_reader(const Context& ctx, Session& s,
+                        const xtool::settings::ReaderProfile& profile,
+                        xtool::settings::Readout& readout,
+                        std::vector<xtool::settings::Difference>& differences);
+
 // The differences as a document's array: setting, reader, file, meaning.
 Json differences_json(const std::vector<xtool::settings::Difference>& differences);
 
