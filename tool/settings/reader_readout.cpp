@@ -53,14 +53,17 @@ class Sweep {
 
   Readout run(const SweepHooks& hooks) {
     const std::vector<SweepStep> steps = plan(out_.protocol, scope_);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      if (hooks.stop && hooks.stop()) return stopped(0);
+    for (std::size_t i = 0; i < steps.size() && out_.complete; ++i) {
+      if (hooks.stop && hooks.stop()) {
+        stop(0);
+        break;
+      }
       if (hooks.progress) hooks.progress(i, steps.size(), step_name(steps[i]));
       Reading r = read(steps[i]);
       const int32_t result = r.result;
       out_.readings.push_back(std::move(r));
       // The first query tells whether a reader answers at all.
-      if (result != 0 && (i == 0 || link_lost(result))) return stopped(result);
+      if (result != 0 && (i == 0 || link_lost(result))) stop(result);
     }
     apply_gates();
     if (hooks.progress) hooks.progress(steps.size(), steps.size(), {});
@@ -68,11 +71,9 @@ class Sweep {
   }
 
  private:
-  Readout stopped(int32_t result) {
+  void stop(int32_t result) {
     out_.complete = false;
     out_.stop_result = result;
-    apply_gates();
-    return std::move(out_);
   }
 
   Reading read(const SweepStep& step) {
