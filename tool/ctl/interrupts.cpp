@@ -15,8 +15,10 @@ namespace xctl::interrupts {
 
 namespace {
 
-std::mutex mu;
-std::condition_variable cv;
+// The watcher thread runs until the process ends, so what it touches is never destroyed: not
+// at exit either, while it may still be waking a waiter.
+std::mutex& mu = *new std::mutex;
+std::condition_variable& cv = *new std::condition_variable;
 std::atomic<bool> stop{false};
 
 sigset_t handled() {
