@@ -148,7 +148,7 @@ int run(int argc, char** argv) {
   bool dry_run = false;
   auto* apply = add("apply", "set what differs from a profile, reset once, read back");
   apply->add_option("FILE", file, "the profile")->required();
-  apply->add_flag("--dry-run", dry_run, "show what differs, send nothing");
+  apply->add_flag("--dry-run", dry_run, "show what differs, change nothing");
   apply->callback(
       [&] { command = [&](const Context& c) { return apply_command(c, file, dry_run); }; });
 
