@@ -115,10 +115,11 @@ void print(const char* what, const std::vector<Run>& runs) {
     ratio.push_back(r.ms / r.floor_ms);
   }
   const Run& r = runs.front();
-  std::printf("%-32s %3zu commands  %4zu bytes  floor %7.1f ms  median %7.1f ms (%.3f)  "
-              "slowest %.3f\n",
-              what, r.commands, r.bytes, r.floor_ms, median(ms), median(ratio),
-              *std::max_element(ratio.begin(), ratio.end()));
+  std::printf(
+      "%-32s %3zu commands  %4zu bytes  floor %7.1f ms  median %7.1f ms (%.3f)  "
+      "slowest %.3f\n",
+      what, r.commands, r.bytes, r.floor_ms, median(ms), median(ratio),
+      *std::max_element(ratio.begin(), ratio.end()));
 }
 
 // A profile that differs from a fresh reader in every setting but the frame format (whose change
@@ -147,8 +148,9 @@ int main(int argc, char** argv) {
       std::vector<Run> info;
       for (int i = 0; i < runs; ++i) {
         auto reader = fresh_reader(protocol, silence, dir);
-        info.push_back(measure(*reader, {"--port", port, "--protocol", x3 ? "xerv3" : "xerv1", "info"},
-                               0, x3 ? 8 : 7));
+        info.push_back(measure(*reader,
+                               {"--port", port, "--protocol", x3 ? "xerv3" : "xerv1", "info"}, 0,
+                               x3 ? 8 : 7));
       }
       const std::string what = std::string("info ") + (x3 ? "XERV3" : "XERV1") + ", reader " +
                                std::to_string(silence) + " ms";

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string fakes(const char* dir) { return std::string(FAKE_LIBRARIES) + "/" + dir; }
+std::string fakes(const char* dir) {
+  return std::string(FAKE_LIBRARIES) + "/" + dir;
+}
 
 TEST(CtlBinding, XervctlNeedsItsOwnExportsBesidesTheWindows) {
   // The stand-ins carry the window's exports only: the window binds them, xervctl does not.
