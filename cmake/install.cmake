@@ -1,13 +1,14 @@
 # What `cmake --install` puts into the prefix: the two libraries with their SONAME, the headers,
 # a pkg-config file per library, the CMake package Xerv (Xerv::xerv3com, Xerv::xerv1), the
-# virtual reader xerv-sim and, where Qt built it, xervtool with its data, desktop entry, icons
-# and AppStream metainfo; the manual pages of both programs.
+# virtual reader xerv-sim, xervctl with its bash completion and, where Qt built it, xervtool with
+# its data, desktop entry, icons and AppStream metainfo; the manual pages of the programs.
 #
 # Every rule names a component, one per Debian package (cmake/packaging.cmake):
 #   xerv3com, xerv1   the runtime libraries (the versioned files and their SONAME links)
 #   dev               headers, unversioned .so links, pkg-config files, the CMake package and
 #                     the reference pages
 #   sim               xerv-sim and its manual page
+#   xervctl           xervctl, its manual page and its bash completion
 #   xervtool          xervtool, its data files, desktop entry, icons, metainfo and manual page
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -50,7 +51,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/reference/
 # Manual pages, compressed at build time the way Debian ships them (gzip -9n: no name, no time
 # stamp, so the same page gives the same bytes).
 find_program(XERV_GZIP gzip REQUIRED)
-set(man_pages xerv-sim)
+set(man_pages xerv-sim xervctl)
 if(TARGET xervtool)
   list(APPEND man_pages xervtool)
 endif()
@@ -66,6 +67,15 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${man_outputs})
 install(FILES ${PROJECT_BINARY_DIR}/man/xerv-sim.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT sim)
+
+# xervctl finds the libraries in <bin>/../lib/<multiarch> or the system's library folder; bash
+# loads its completion from where bash-completion looks, by the command's name.
+install(TARGETS xervctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT xervctl)
+install(FILES ${PROJECT_BINARY_DIR}/man/xervctl.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+  COMPONENT xervctl)
+install(FILES ${PROJECT_SOURCE_DIR}/tool/data/xervctl.bash-completion
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME xervctl
+  COMPONENT xervctl)
 
 if(TARGET xervtool)
   # The tool finds its data in <bin>/../share/xervtool, so an unpacked tree works as well.

@@ -4,6 +4,7 @@
 #   libxerv3com1, libxerv1-1   the runtime libraries, named after their SONAMEs
 #   libxerv-dev                headers, .so links, pkg-config files, CMake package, reference pages
 #   xerv-sim                   the virtual reader
+#   xervctl                    the command line (no Qt)
 #   xervtool                   the setup tool and its data (where Qt built it)
 include(GNUInstallDirs)
 
@@ -23,7 +24,8 @@ set(pkg_xerv1 libxerv1-1)
 set(pkg_dev libxerv-dev)
 set(pkg_sim xerv-sim)
 set(pkg_xervtool xervtool)
-set(components xerv3com xerv1 dev sim)
+set(pkg_xervctl xervctl)
+set(components xerv3com xerv1 dev sim xervctl)
 if(TARGET xervtool)
   list(APPEND components xervtool)
 endif()
@@ -121,6 +123,19 @@ xerv-sim answers like a KVX card reader/writer of the XERV3 or XERV1 protocol
 on a pseudo-terminal linked as COM<n> into a port folder. It keeps its
 settings, EEPROM and an IC card, presents cards on command, and injects faults,
 so host programs and the setup tool run without hardware.")
+
+set(CPACK_DEBIAN_XERVCTL_PACKAGE_NAME ${pkg_xervctl})
+set(CPACK_DEBIAN_XERVCTL_PACKAGE_SECTION utils)
+# It loads both libraries at run time, so shlibdeps cannot see them; it needs no Qt.
+set(CPACK_DEBIAN_XERVCTL_PACKAGE_DEPENDS ${both_libraries})
+set(CPACK_DEBIAN_XERVCTL_DESCRIPTION "command line for KVX card reader/writers
+xervctl does from a shell every job of the setup tool xervtool, for readers
+of the XERV3 and XERV1 protocols, with text for people and JSON for scripts:
+list the ports, read every setting with its meaning, change one, read the
+firmware version, DIP switches, protocol and EEPROM, read cards and watch the
+reader's reports. It saves every setting of a reader into a profile file,
+compares other readers with it and applies it, to set up a fleet of readers
+the same way. It needs no display.")
 
 set(CPACK_DEBIAN_XERVTOOL_PACKAGE_NAME ${pkg_xervtool})
 set(CPACK_DEBIAN_XERVTOOL_PACKAGE_SECTION utils)

@@ -3,8 +3,10 @@
 set -euo pipefail
 # The tool needs Qt 6 Widgets and fonts standing in for the ones its texts name (Arial, Tahoma)
 # and for the Japanese texts.
+# xervctl parses its command line with CLI11 and writes JSON with nlohmann-json.
 packages=(cmake make g++ gcc libgtest-dev libgmock-dev pkg-config qt6-base-dev fonts-liberation2
-  fonts-dejavu-core fonts-noto-cjk dpkg-dev desktop-file-utils appstream file man-db "$@")
+  fonts-dejavu-core fonts-noto-cjk dpkg-dev desktop-file-utils appstream file man-db
+  libcli11-dev nlohmann-json3-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,7 +9,8 @@ scripts/deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DXERV_FUZZ=ON -DXERV_BUILD_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/fuzz -j "$(nproc)" --target fuzz_targets
-targets=(build/fuzz/fuzz/frame_fuzz build/fuzz/fuzz/export_fuzz_* build/fuzz/fuzz/tool_files_fuzz)
+targets=(build/fuzz/fuzz/frame_fuzz build/fuzz/fuzz/export_fuzz_* build/fuzz/fuzz/tool_files_fuzz
+  build/fuzz/fuzz/reader_profile_fuzz)
 work=build/fuzz/runs
 mkdir -p "$work"
 for target in "${targets[@]}"; do
@@ -25,6 +26,8 @@ for target in "${targets[@]}"; do
       -exec cp -n {} "$corpus" \;
     extra=(-max_len=4096)
   fi
+  # Reader profiles start from one as xervctl save writes it.
+  [ "$name" = reader_profile_fuzz ] && cp -n fuzz/reader_profile_seed.ini "$corpus"
   echo "== $name: $seconds s"
   "$target" -max_total_time="$seconds" -timeout=10 -len_control=0 -print_final_stats=1 \
     "${extra[@]}" -artifact_prefix="$work/$name-" "$corpus" 2>"$work/$name.log" || {

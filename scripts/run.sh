@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The main job on the virtual reader: builds the libraries, xerv-sim, the read_card example and
-# xervtool, and starts xerv-sim on COM1 with a card that is swiped two seconds after each read
-# command. With a display, xervtool starts against it: open COM1 and talk to the reader. Without
-# one, read_card reads that card through libxerv3com and prints each track, and a picture of
+# The main job on the virtual reader: builds the libraries, xerv-sim, the read_card example,
+# xervctl and xervtool, and starts xerv-sim on COM1 with a card that is swiped two seconds after
+# each read command. With a display, xervtool starts against it: open COM1 and talk to the
+# reader. Without one, read_card reads that card through libxerv3com and prints each track,
+# xervctl prints everything the reader tells about itself (xervctl info), and a picture of
 # xervtool's main window is saved (rendered offscreen) and its path printed.
 #   scripts/run.sh [seconds to wait for the card (30)]
 set -euo pipefail
@@ -29,6 +30,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$tool" ]; then
 fi
 echo "== read_card against the virtual reader on COM1"
 build/release/examples/read_card 1 101 "${1:-30}"
+echo "== xervctl info: every setting of the virtual reader on COM1"
+build/release/tool/ctl/xervctl --port 1 info
 if [ -x "$tool" ]; then
   echo "== xervtool's main window, rendered offscreen"
   QT_QPA_PLATFORM=offscreen "$tool" --screenshot "$PWD/build/release/xervtool-main-window.png" \

@@ -13,13 +13,14 @@ cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan -j "$((jobs + 4))" --output-on-failure --timeout 300
 
 # Debian's Qt is not built for ThreadSanitizer: the window's tests run in the stage above, and the
-# call worker under it runs here on its own.
+# call worker under it runs here on its own. xervctl and the settings it shares with the window
+# need no Qt: they are built and tested here too.
 cmake -S . -B build/tsan -DXERV_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DXERV_BUILD_TOOL_WINDOW=OFF
 cmake --build build/tsan -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 300 \
-  -L 'link|lib|reader|faults|soak|sim|trace|tooldispatch'
+  -L 'link|lib|reader|faults|soak|sim|trace|tooldispatch|settings|ctl'
 
 # The fuzz targets, about a minute each.
 scripts/fuzz.sh 60

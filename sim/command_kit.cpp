@@ -1,5 +1,7 @@
 #include "command_kit.h"
 
+#include <algorithm>
+
 namespace xsim {
 
 Outcome refused(SetResult r) {
@@ -9,6 +11,10 @@ Outcome refused(SetResult r) {
 Outcome setting(ReaderState& s, std::string_view letters, std::string_view name,
                 std::string_view params) {
   const bool query = params.empty();
+  if (!query && std::find(s.refused_settings.begin(), s.refused_settings.end(), name) !=
+                    s.refused_settings.end()) {
+    return refused(ng::kBadValue);
+  }
   if (!query) {
     const SetResult r = s.settings.set(name, params);
     if (r != SetResult::Ok) return refused(r);

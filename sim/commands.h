@@ -34,6 +34,11 @@ Answer handle_xerv3(ReaderState& s, std::string_view command);
 Answer handle_xerv1(ReaderState& s, std::string_view command);
 
 inline Answer handle_command(ReaderState& s, std::string_view command) {
+  if (s.answers_left) {
+    // A reader that has fallen silent takes the command and answers nothing.
+    if (*s.answers_left == 0) return {};
+    --*s.answers_left;
+  }
   return s.protocol == Protocol::Xerv3 ? handle_xerv3(s, command) : handle_xerv1(s, command);
 }
 

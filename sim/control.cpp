@@ -190,6 +190,27 @@ ControlResult count_fault(VirtualReader& r, const Words& w) {
   return fine();
 }
 
+// The reader refuses the set form of a setting (XERV3 name), as one that does not take it.
+ControlResult refuse(VirtualReader& r, const Words& w) {
+  if (!want(w, 1, 1)) return wrong("usage: refuse SETTING (XERV3 name: refuse SV, refuse SJ1)");
+  r.change_state([&](ReaderState& s) {
+    s.refused_settings.push_back(w[1].text);
+    return 0;
+  });
+  return fine();
+}
+
+// The reader answers N more commands, then none.
+ControlResult silent_after(VirtualReader& r, const Words& w) {
+  std::size_t n = 0;
+  if (!want(w, 1, 1) || !parse_number(w[1].text, n)) return wrong("usage: silent-after N");
+  r.change_state([&](ReaderState& s) {
+    s.answers_left = n;
+    return 0;
+  });
+  return fine();
+}
+
 ControlResult garbage(VirtualReader& r, const Words& w) {
   Bytes bytes;
   if (w.size() < 2 || !parse_bytes(w, 1, bytes)) return wrong("usage: garbage HEX|\"TEXT\" ...");
@@ -260,6 +281,7 @@ constexpr Verb kVerbs[] = {
     {"eeprom", eeprom},       {"set", set},           {"protocol", protocol},
     {"show", show},           {"nak", count_fault},   {"silent", count_fault},
     {"garbage", garbage},     {"bad-bcc", bad_bcc},   {"split", split},
+    {"refuse", refuse},       {"silent-after", silent_after},
     {"hangup", hangup},       {"reconnect", reconnect}, {"sleep", sleep},
     {"trace", trace},         {"help", help},         {"quit", quit},
     {"exit", quit},
@@ -303,6 +325,8 @@ Reader
 Faults
   nak [N]                 answer the next N host frames with NAK
   silent [N]              leave the next N host frames unanswered
+  silent-after N          answer N more commands, then none
+  refuse SETTING          refuse every set form of a setting (XERV3 name: refuse SV)
   garbage BYTES           send bytes as they are: hex pairs (02 41) or "text"
   bad-bcc                 send the next frame with a wrong block check
   split MS                send the next frame in two parts MS milliseconds apart

@@ -59,6 +59,12 @@ struct ReaderState {
   char write_mode_selection = '0';
   std::string data_return;  // XERV1: the last data-return text
 
+  // Faults arranged by what the host sends (control lines "refuse" and "silent-after"): the set
+  // forms of these settings (XERV3 names: "SS", "SJ1") are refused as a value the reader does
+  // not take; and once `answers_left` commands have been answered, no command is answered.
+  std::vector<std::string> refused_settings;
+  std::optional<std::size_t> answers_left;
+
   // Set by a command, carried out by the engine once the answer is on its way.
   bool reset_requested = false;
   std::optional<Protocol> switch_to;

@@ -10,6 +10,7 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 lib=$(dirname "$(find "$work/prefix" -name 'libxerv3com.so.1' | head -n 1)")
 test -L "$lib/libxerv3com.so.1" && test -L "$lib/libxerv1.so.1"
 test -x "$work/prefix/bin/xerv-sim"
+test -x "$work/prefix/bin/xervctl"
 
 cmake -S "$source/examples/installed" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$work/prefix" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
@@ -31,4 +32,12 @@ for program in "$work/cmake-build/read_card" "$work/read_card_pc"; do
   echo "$out"
   [ "$status" -eq 1 ] && grep -q 9002 <<<"$out"
 done
+# xervctl binds the installed libraries from beside itself: it reports the same open failure,
+# with its status for a port that is not there (69).
+set +e
+out=$("$work/prefix/bin/xervctl" --port 99 version 2>&1)
+status=$?
+set -e
+echo "$out"
+[ "$status" -eq 69 ] && grep -q 9002 <<<"$out"
 echo "installed package OK"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from a release build of its own, unpacks them into a scratch root
 # (no system install) and uses them from there as a user would: a host program built with
-# pkg-config and with the CMake package reads a card from the unpacked xerv-sim, and the unpacked
-# xervtool saves a screenshot with its unpacked libraries and data.
+# pkg-config and with the CMake package reads a card from the unpacked xerv-sim, the unpacked
+# xervctl reads it and saves its profile, and the unpacked xervtool saves a screenshot with its
+# unpacked libraries and data.
 #   check_packages.sh SOURCE_DIR [WORK_DIR]
 set -euo pipefail
 source=$(cd "$1" && pwd)
@@ -22,7 +23,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 build=$work/build
 cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DXERV_BUILD_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >"$work/configure.log"
-targets=(xerv3com xerv1 xerv-sim man_pages)
+targets=(xerv3com xerv1 xerv-sim xervctl man_pages)
 with_tool=0
 if grep -qx '\.\.\. xervtool' <<<"$(cmake --build "$build" --target help)"; then
   targets+=(xervtool)
@@ -34,7 +35,7 @@ cmake --build "$build" -j 2 --target "${targets[@]}" >"$work/build.log" ||
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 debs=$build/packages
-packages=(libxerv3com1 libxerv1-1 libxerv-dev xerv-sim)
+packages=(libxerv3com1 libxerv1-1 libxerv-dev xerv-sim xervctl)
 ((with_tool)) && packages+=(xervtool)
 root=$work/root
 for p in "${packages[@]}"; do
@@ -48,14 +49,14 @@ for p in "${packages[@]}"; do
   # A summary line and a long description under it.
   [ "$(field Description | wc -l)" -ge 2 ] || fail "$p: no long description"
   case $p in
-    libxerv-dev | xervtool)
+    libxerv-dev | xervtool | xervctl)
       for lib in libxerv3com1 libxerv1-1; do
         grep -q "$lib (= $(field Version))" <<<"$(field Depends)" ||
           fail "$p: Depends lacks $lib (= $(field Version)): $(field Depends)"
       done ;;
   esac
   case $p in
-    libxerv3com1 | libxerv1-1 | xerv-sim | xervtool)
+    libxerv3com1 | libxerv1-1 | xerv-sim | xervtool | xervctl)
       grep -q 'libc6' <<<"$(field Depends)" || fail "$p: no shared-library Depends" ;;
   esac
   # A runtime library package holds no unversioned link (that is the development package's).
@@ -70,12 +71,17 @@ if ((with_tool)); then
   grep -q 'libqt6widgets6' <<<"$(dpkg-deb -f "$debs/xervtool_${version}"-*.deb Depends)" ||
     fail "xervtool: no Qt in Depends"
 fi
+# The command line runs where there is no Qt.
+ctl_depends=$(dpkg-deb -f "$debs/xervctl_${version}"-*.deb Depends)
+if grep -qi 'qt' <<<"$ctl_depends"; then fail "xervctl depends on Qt: $ctl_depends"; fi
+[ -s "$root/usr/share/bash-completion/completions/xervctl" ] || fail "no bash completion"
+bash -n "$root/usr/share/bash-completion/completions/xervctl" || fail "bash completion syntax"
 
 libdir=$(dirname "$(find "$root/usr/lib" -name libxerv3com.so.1 | head -n 1)")
 [ -e "$libdir/libxerv3com.so" ] && [ -e "$libdir/libxerv1.so" ] || fail "dangling .so links"
 
 # Manual pages: compressed and shown by man without complaint.
-pages=(xerv-sim)
+pages=(xerv-sim xervctl)
 ((with_tool)) && pages+=(xervtool)
 for page in "${pages[@]}"; do
   gz=$root/usr/share/man/man1/$page.1.gz
@@ -107,6 +113,16 @@ for program in "$work/read_card" "$work/cmake-example/read_card"; do
     { cat "$work/read.log"; fail "$program read no card"; }
   grep -qi 'track' "$work/read.log" || { cat "$work/read.log"; fail "$program printed no track"; }
 done
+# The unpacked xervctl finds its libraries beside it, reads the card and the reader's settings,
+# and saves its profile.
+ctl=$root/usr/bin/xervctl
+[ "$("$ctl" --version)" = "xervctl $version" ] || fail "xervctl --version"
+"$ctl" --port 7 info >"$work/info.log" 2>&1 || { cat "$work/info.log"; fail "xervctl info"; }
+grep -q '^SR  *1101035' "$work/info.log" || { cat "$work/info.log"; fail "xervctl info: no SR"; }
+"$ctl" --port 7 read --timeout 10 >"$work/read.log" 2>&1 || { cat "$work/read.log"; fail "xervctl read"; }
+grep -q 'track 1  OK' "$work/read.log" || { cat "$work/read.log"; fail "xervctl read: no track"; }
+"$ctl" --port 7 save "$work/run/profile.ini" >/dev/null 2>&1 || fail "xervctl save"
+"$ctl" --port 7 diff "$work/run/profile.ini" >/dev/null 2>&1 || fail "xervctl diff"
 kill "$sim_pid"
 wait "$sim_pid" || true
 sim_pid=""

@@ -10,3 +10,4 @@
                 #name " differs from the library header");
 XTOOL_SHARED_EXPORTS(XTOOL_CHECK)
 XTOOL_XERV1_OWN_EXPORTS(XTOOL_CHECK)
+XTOOL_CTL_SHARED_EXPORTS(XTOOL_CHECK)

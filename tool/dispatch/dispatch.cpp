@@ -146,4 +146,23 @@ int32_t Dispatch::Xerv1_DataReturn(const char* ten) {
   return XTOOL_FIXED(xerv1, DataReturn, ten);
 }
 
+int32_t Dispatch::GetEvent_Status(int32_t* e1, int32_t* e2, int32_t* e3) {
+  if (!ctl_) return kNotBound;
+  return runner_.run([&]() -> int32_t {
+    return xerv3() ? ctl_->xerv3.GetEvent_Status(e1, e2, e3)
+                   : ctl_->xerv1.GetEvent_Status(e1, e2, e3);
+  });
+}
+int32_t Dispatch::GetError_Status(int32_t* e1, int32_t* e2, int32_t* e3) {
+  if (!ctl_) return kNotBound;
+  return runner_.run([&]() -> int32_t {
+    return xerv3() ? ctl_->xerv3.GetError_Status(e1, e2, e3)
+                   : ctl_->xerv1.GetError_Status(e1, e2, e3);
+  });
+}
+int32_t Dispatch::Xerv3_Event_data_Set(const char* p1, char* out) {
+  if (!ctl_) return kNotBound;
+  return runner_.run([&]() -> int32_t { return ctl_->xerv3.Event_data_Set(p1, out); });
+}
+
 }  // namespace xtool

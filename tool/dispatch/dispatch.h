@@ -6,7 +6,8 @@
 // pass unchanged. ProtocolChange is routed by the protocol-change selector instead; the calls
 // named Xerv3_... and Xerv1_... go to that library whatever the model. Every call runs through
 // the runner, one at a time; GetStatus, GetCard_Result and GetTrkData, which only copy what the
-// library holds, through its query path.
+// library holds, through its query path. xervctl hands over its own tables too (CtlLibraries) for
+// the calls only it makes.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@
 #include "exports.h"
 
 namespace xtool {
+
+// The result of a call of an export the program did not bind (the libraries' "failed" result).
+inline constexpr int32_t kNotBound = -1;
 
 // A fresh zero-terminated copy of a text, for an argument of a device export: length + 1 bytes,
 // released when it goes out of scope, after the call.
@@ -31,6 +35,9 @@ std::string CardErrorText(int32_t code);
 class Dispatch {
  public:
   Dispatch(const Libraries& libs, CallRunner& runner) : libs_(libs), runner_(runner) {}
+  // xervctl: with the exports it binds besides the window's.
+  Dispatch(const Libraries& libs, const CtlLibraries& ctl, CallRunner& runner)
+      : libs_(libs), ctl_(&ctl), runner_(runner) {}
 
   std::string CurrentModel;     // "XERV3" or "XERV1"; empty until the window starts
   std::string CurrentLanguage;  // the settings file's Languages value; "Japanese" selects Japanese
@@ -92,8 +99,15 @@ class Dispatch {
   int32_t Xerv1_Power_ON_OFF_Operation_Setup(const char* p1, char* out);
   int32_t Xerv1_DataReturn(const char* ten);
 
+  // xervctl's own calls: routed like the others, or always XERV3COM for Event_data_Set. A
+  // program that did not bind them (the window) gets kNotBound and nothing is called.
+  int32_t GetEvent_Status(int32_t* e1, int32_t* e2, int32_t* e3);
+  int32_t GetError_Status(int32_t* e1, int32_t* e2, int32_t* e3);
+  int32_t Xerv3_Event_data_Set(const char* p1, char* out);
+
  private:
   const Libraries& libs_;
+  const CtlLibraries* ctl_ = nullptr;
   CallRunner& runner_;
 };
 

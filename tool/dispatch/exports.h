@@ -60,6 +60,14 @@ namespace xtool {
   X(Card_Inst_End_Set, int32_t(const char*, const char*, const char*, char*))               \
   X(StatusCheck, int32_t(const char*, char*))
 
+// Exports xervctl binds besides the window's: the report queries its monitor needs and the XERV3
+// event data setting. The window binds none of them.
+#define XTOOL_CTL_SHARED_EXPORTS(X)                         \
+  X(GetEvent_Status, int32_t(int32_t*, int32_t*, int32_t*)) \
+  X(GetError_Status, int32_t(int32_t*, int32_t*, int32_t*))
+
+#define XTOOL_CTL_XERV3_EXPORTS(X) X(Event_data_Set, int32_t(const char*, char*))
+
 #define XTOOL_EXPORT_MEMBER(name, signature) std::add_pointer_t<signature> name = nullptr;
 
 struct Xerv1Api {
@@ -75,6 +83,21 @@ struct Xerv3Api {
 struct Libraries {
   Xerv3Api xerv3;
   Xerv1Api xerv1;
+};
+
+// xervctl's tables beside the window's.
+struct Xerv3CtlApi {
+  XTOOL_CTL_SHARED_EXPORTS(XTOOL_EXPORT_MEMBER)
+  XTOOL_CTL_XERV3_EXPORTS(XTOOL_EXPORT_MEMBER)
+};
+
+struct Xerv1CtlApi {
+  XTOOL_CTL_SHARED_EXPORTS(XTOOL_EXPORT_MEMBER)
+};
+
+struct CtlLibraries {
+  Xerv3CtlApi xerv3;
+  Xerv1CtlApi xerv1;
 };
 
 }  // namespace xtool

@@ -48,20 +48,45 @@ bool bind_xerv1(void* handle, const char* file, Xerv1Api& api, std::string& erro
   return true;
 }
 
+bool bind_xerv3_ctl(void* handle, const char* file, Xerv3CtlApi& api, std::string& error) {
+  XTOOL_CTL_SHARED_EXPORTS(XTOOL_BIND)
+  XTOOL_CTL_XERV3_EXPORTS(XTOOL_BIND)
+  return true;
+}
+
+bool bind_xerv1_ctl(void* handle, const char* file, Xerv1CtlApi& api, std::string& error) {
+  XTOOL_CTL_SHARED_EXPORTS(XTOOL_BIND)
+  return true;
+}
+
 #undef XTOOL_BIND
+
+// Binds the window's tables and, when `ctl` is given, xervctl's own from the same files.
+BindOutcome bind(const std::vector<std::string>& dirs, Libraries& out, CtlLibraries* ctl) {
+  BindOutcome outcome;
+  Libraries libs;
+  CtlLibraries extra;
+  void* h3 = open_library(dirs, kXerv3LibraryFile, outcome.error);
+  if (!h3 || !bind_xerv3(h3, kXerv3LibraryFile, libs.xerv3, outcome.error)) return outcome;
+  if (ctl && !bind_xerv3_ctl(h3, kXerv3LibraryFile, extra.xerv3, outcome.error)) return outcome;
+  void* h1 = open_library(dirs, kXerv1LibraryFile, outcome.error);
+  if (!h1 || !bind_xerv1(h1, kXerv1LibraryFile, libs.xerv1, outcome.error)) return outcome;
+  if (ctl && !bind_xerv1_ctl(h1, kXerv1LibraryFile, extra.xerv1, outcome.error)) return outcome;
+  out = libs;
+  if (ctl) *ctl = extra;
+  outcome.ok = true;
+  return outcome;
+}
 
 }  // namespace
 
 BindOutcome bind_libraries(const std::vector<std::string>& dirs, Libraries& out) {
-  BindOutcome outcome;
-  Libraries libs;
-  void* h3 = open_library(dirs, kXerv3LibraryFile, outcome.error);
-  if (!h3 || !bind_xerv3(h3, kXerv3LibraryFile, libs.xerv3, outcome.error)) return outcome;
-  void* h1 = open_library(dirs, kXerv1LibraryFile, outcome.error);
-  if (!h1 || !bind_xerv1(h1, kXerv1LibraryFile, libs.xerv1, outcome.error)) return outcome;
-  out = libs;
-  outcome.ok = true;
-  return outcome;
+  return bind(dirs, out, nullptr);
+}
+
+BindOutcome bind_libraries(const std::vector<std::string>& dirs, Libraries& out,
+                           CtlLibraries& ctl) {
+  return bind(dirs, out, &ctl);
 }
 
 std::vector<std::string> library_dirs(const std::string& program_dir) {

@@ -21,6 +21,9 @@ struct BindOutcome {
 // loaded for the life of the process.
 BindOutcome bind_libraries(const std::vector<std::string>& dirs, Libraries& out);
 
+// The same for xervctl, which binds the window's exports and its own (`ctl`) from each library.
+BindOutcome bind_libraries(const std::vector<std::string>& dirs, Libraries& out, CtlLibraries& ctl);
+
 // Where the tool looks for the libraries: its own folder, then the library folder of the
 // installation it belongs to (relative to its own, so an unpacked package works), then the
 // library folder it was configured for.

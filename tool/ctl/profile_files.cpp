@@ -1,0 +1,140 @@
+#include "profile_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "setting_values.h"
+
+namespace xctl {
+
+namespace xs = xtool::settings;
+
+namespace {
+
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string file_meaning(const xs::Difference& d) {
+  if (!d.reader) return "not on this reader: " + std::string(d.absent_reason);
+  return std::string(xs::setting(d.id).title) + ": " + xs::meaning(d.id, d.file);
+}
+
+}  // namespace
+
+int load_profile(const Context& ctx, const std::string& path, xs::ReaderProfile& profile) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in || std::filesystem::is_directory(path)) {
+    ctx.out.error("cannot read " + path + ": " + std::strerror(errno ? errno : EISDIR));
+    return kNoInput;
+  }
+  // One byte more than a profile may hold tells a file that is too large.
+  std::string text(xs::kMaxProfileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  xs::ProfileError error;
+  std::optional<xs::ReaderProfile> p = xs::parse_profile(text, error);
+  if (!p) {
+    ctx.out.error(path + ":" + std::to_string(error.line) + ": " + error.reason);
+    return kBadProfile;
+  }
+  if (p->protocol != ctx.options.protocol) {
+    ctx.out.error(path + ":" + std::to_string(p->protocol_line) + ": a profile of an " +
+                  std::string(xs::protocol_name(p->protocol)) + " reader; the port is opened for " +
+                  std::string(xs::protocol_name(ctx.options.protocol)) + " (--protocol)");
+    return kBadProfile;
+  }
+  profile = std::move(*p);
+  return kDone;
+}
+
+int check_target(const Context& ctx, const std::string& path, bool force) {
+  std::error_code ec;
+  if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    ctx.out.error(path + " exists; give --force to replace it");
+    return kCantCreate;
+  }
+  return kDone;
+}
+
+int write_file(const Context& ctx, const std::string& path, const std::string& text, bool force) {
+  namespace fs = std::filesystem;
+  if (const int status = check_target(ctx, path, force); status != kDone) return status;
+  const fs::path target(path);
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  std::string temp = (dir / name).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    ctx.out.error("cannot write " + path + ": " + std::strerror(errno));
+    return kCantCreate;
+  }
+  ::fchmod(fd, 0644);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool written = done == text.size() && ::fsync(fd) == 0;
+  const int saved_errno = errno;
+  ::close(fd);
+  if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int why = written ? errno : saved_errno;
+    ::unlink(temp.c_str());
+    ctx.out.error("cannot write " + path + ": " + std::strerror(why));
+    return kCantCreate;
+  }
+  return kDone;
+}
+
+int compare_with_reader(const Context& ctx, Session& s, const xs::ReaderProfile& profile,
+                        xs::Readout& readout, std::vector<xs::Difference>& differences) {
+  readout = xs::read_reader(s.d(), xs::Scope::Settings, sweep_hooks(ctx));
+  if (const int status = readout_status(s, readout); status != kDone) return status;
+  differences = xs::compare(profile, readout);
+  return kDone;
+}
+
+Json differences_json(const std::vector<xs::Difference>& differences) {
+  Json out = Json::array();
+  for (const xs::Difference& d : differences) {
+    out.push_back(Json{{"setting", std::string(xs::setting(d.id).name)},
+                       {"reader", d.reader ? Json(*d.reader) : Json(nullptr)},
+                       {"file", d.file},
+                       {"meaning", file_meaning(d)}});
+  }
+  return out;
+}
+
+std::string differences_text(const std::vector<xs::Difference>& differences) {
+  std::string out;
+  for (const xs::Difference& d : differences) {
+    out += padded(std::string(xs::setting(d.id).name), 4) + " reader " +
+           padded(d.reader.value_or("-"), 11) + " file " + padded(d.file, 11) + " " +
+           file_meaning(d) + "\n";
+  }
+  return out;
+}
+
+void print_differences(const Context& ctx, const std::string& file,
+                       const std::vector<xs::Difference>& differences) {
+  if (ctx.out.json()) {
+    ctx.out.document(Json{{"file", file}, {"differences", differences_json(differences)}});
+  } else {
+    ctx.out.text(differences_text(differences));
+  }
+}
+
+}  // namespace xctl

@@ -1,0 +1,64 @@
+#include "session.h"
+
+#include <cstdlib>
+
+#include "library_binding.h"
+
+namespace xctl {
+
+Session::Session(const GlobalOptions& options, const Output& out)
+    : options_(options),
+      out_(out),
+      libs_(std::make_unique<xtool::Libraries>()),
+      ctl_(std::make_unique<xtool::CtlLibraries>()) {}
+
+Session::~Session() {
+  if (open_) dispatch_->rs_PortClose();
+}
+
+Exit Session::open() {
+  const auto bound =
+      xtool::bind_libraries(xtool::library_dirs(xtool::program_dir()), *libs_, *ctl_);
+  if (!bound.ok) {
+    out_.error(bound.error);
+    return kUnavailable;
+  }
+  dispatch_ = std::make_unique<xtool::Dispatch>(*libs_, *ctl_, runner_);
+  dispatch_->CurrentModel =
+      options_.protocol == xtool::settings::Protocol::Xerv3 ? "XERV3" : "XERV1";
+  // The libraries read the trace variable at each open.
+  if (options_.trace) ::setenv("XERV_TRACE", "-", 1);
+  const xtool::CString port = xtool::ToCString(options_.port);
+  if (const int32_t r = dispatch_->rs_PortOpen(port.get()); r != 0) {
+    return failed("COM" + options_.port + " (rs_PortOpen)", r);
+  }
+  open_ = true;
+  if (options_.line) {
+    if (const int32_t r = set_line(*options_.line); r != 0)
+      return failed("--line (rs_CommSettings)", r);
+  }
+  if (options_.format) {
+    if (const int32_t r = set_format(*options_.format); r != 0) {
+      return failed("--format (rs_CommFormat_Set)", r);
+    }
+  }
+  return kDone;
+}
+
+int32_t Session::set_line(const LineCodes& l) {
+  return dispatch_->rs_CommSettings(l.baud.c_str(), l.bits.c_str(), l.parity.c_str(),
+                                    l.stop.c_str());
+}
+
+int32_t Session::set_format(const FormatCodes& f) {
+  return dispatch_->rs_CommFormat_Set(f.start.c_str(), f.end.c_str(), f.bcc.c_str(),
+                                      f.separator.c_str(), f.user_start.c_str(), f.user_end.c_str(),
+                                      f.user_separator.c_str());
+}
+
+Exit Session::failed(std::string_view what, int32_t result) const {
+  out_.error(std::string(what) + ": " + result_text(result));
+  return exit_for(result);
+}
+
+}  // namespace xctl
