@@ -1,26 +1,60 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole suite: once under AddressSanitizer + UBSan (every test),
-# once under ThreadSanitizer (the tests that run the link's threads).
+# once under ThreadSanitizer (the tests that run the link's threads), then every fuzz target for a
+# minute. Each tree is built once. Stages that wait (the soak waits on the line, the tests mostly
+# on their readers) run beside stages that compute (the other builds, the fuzzers), and each stage
+# prints how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+start=$SECONDS
+stamp() { printf '== %s (%d s since the start)\n' "$1" "$((SECONDS - start))"; }
+
+scripts/deps.sh clang libclang-rt-14-dev
 jobs=$(nproc)
+stamp "packages in place"
 
 cmake -S . -B build/asan -DXERV_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug
 cmake --build build/asan -j "$jobs"
-# The four soak processes spend most of their time waiting on the line: four more slots than
-# cores let the rest of the suite run beside them.
-ctest --test-dir build/asan -j "$((jobs + 4))" --output-on-failure --timeout 300
+stamp "AddressSanitizer build"
 
-# Debian's Qt is not built for ThreadSanitizer: the window's tests run in the stage above, and the
-# call worker under it runs here on its own. xervctl and the settings it shares with the window
-# need no Qt: they are built and tested here too.
-cmake -S . -B build/tsan -DXERV_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DXERV_BUILD_TOOL_WINDOW=OFF
-cmake --build build/tsan -j "$jobs"
+# The four soak processes (10,000 transactions) wait on the line most of the time: they run
+# beside everything that follows, and their figures are printed at the end.
+ctest --test-dir build/asan -L soak -j 4 -V --timeout 1500 >build/asan/soak.log 2>&1 &
+soak=$!
+
+# Debian's Qt is not built for ThreadSanitizer: the window's tests run in the AddressSanitizer
+# stage, and the call worker under it runs here on its own. xervctl and the settings it shares
+# with the window need no Qt: they are built and tested here too. The fuzz targets are built with
+# clang. Both builds run beside the AddressSanitizer tests.
+(
+  cmake -S . -B build/tsan -DXERV_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DXERV_BUILD_TOOL_WINDOW=OFF
+  cmake --build build/tsan -j "$jobs"
+  scripts/fuzz.sh --build-only
+) >build/other-builds.log 2>&1 &
+builds=$!
+
+ctest --test-dir build/asan -LE soak -j "$((jobs + 2))" --output-on-failure --timeout 300
+stamp "AddressSanitizer tests"
+
+wait "$builds" || { tail -n 60 build/other-builds.log; echo "ThreadSanitizer or fuzz build failed" >&2; exit 1; }
+stamp "ThreadSanitizer and fuzz builds"
+
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 300 \
   -L 'link|lib|reader|faults|soak|sim|trace|tooldispatch|settings|ctl'
+stamp "ThreadSanitizer tests"
 
-# The fuzz targets, about a minute each.
-scripts/fuzz.sh 60
+# The fuzz targets, a minute each, as many at a time as there are cores.
+scripts/fuzz.sh 60 "$jobs"
+stamp "fuzzing"
+
+soak_result=0
+wait "$soak" || soak_result=$?
+grep -E '^[0-9]+: soak' build/asan/soak.log || true
+if ((soak_result != 0)); then
+  cat build/asan/soak.log
+  echo "soak failed" >&2
+  exit 1
+fi
+stamp "soak (beside the stages above)"
