@@ -120,15 +120,22 @@ class TraceTest : public xtest::ReaderTest<kLibrary.protocol> {
     start(std::move(o));
   }
 
-  // The frame lines of the reader's trace (its notes left out).
-  std::vector<std::string> reader_frames() {
+  // The frame lines of the reader's trace (its notes left out). The reader writes its trace lines
+  // after it has acted on the bytes, so the last ones may come a moment after the test sees the
+  // effect: it waits (a bounded while) for at least `expected` of them.
+  std::vector<std::string> reader_frames(std::size_t expected = 0) {
     std::vector<std::string> raw;
-    {
-      std::lock_guard lock(log_mu_);
-      for (const std::string& line : reader_log_)
-        if (line.find(devlink::kHostToReader) != std::string::npos ||
-            line.find(devlink::kReaderToHost) != std::string::npos)
-          raw.push_back(line);
+    for (int i = 0; i < 200; ++i) {
+      raw.clear();
+      {
+        std::lock_guard lock(log_mu_);
+        for (const std::string& line : reader_log_)
+          if (line.find(devlink::kHostToReader) != std::string::npos ||
+              line.find(devlink::kReaderToHost) != std::string::npos)
+            raw.push_back(line);
+      }
+      if (raw.size() >= expected) break;
+      std::this_thread::sleep_for(10ms);
     }
     return frame_bodies(parse_trace(raw));
   }
@@ -199,7 +206,7 @@ TEST_P(TraceSinkTest, CommandAnswerAndReportsAppearInOrderWithTheirBytes) {
   // Command, ACK, card data and its ACK (then the event and its ACK), byte for byte as the reader
   // traced them at its end of the line.
   const std::vector<std::string> frames = frame_bodies(lines);
-  EXPECT_EQ(frames, reader_frames());
+  EXPECT_EQ(frames, reader_frames(frames.size()));
   ASSERT_EQ(frames.size(), kLibrary.has_events ? 6u : 4u);
   EXPECT_EQ(frames[0], std::string(devlink::kHostToReader) + "  " +
                            devlink::hex_text(reader->received().front().raw) + "  |" +
@@ -237,14 +244,14 @@ TEST_F(TraceTest, LinesStayWholeWhileReportsCrossCommands) {
   ASSERT_EQ(rs_PortClose(), 0);
 
   const std::vector<std::string> ours = frame_bodies(parse_trace(read_lines(trace_path())));
-  const std::vector<std::string> theirs = reader_frames();
+  const std::vector<std::string> theirs = reader_frames(ours.size());
   ASSERT_FALSE(ours.empty());
   EXPECT_EQ(stream(ours, devlink::kHostToReader), stream(theirs, devlink::kHostToReader));
   EXPECT_EQ(stream(ours, devlink::kReaderToHost), stream(theirs, devlink::kReaderToHost));
 }
 
-// An answer that fails its block check stays with the waiting command, and the bytes that come
-// after it join it until the command times out: none of them is missing from the trace.
+// An answer that fails its block check is dropped while the command waits, and the bytes that
+// come after it make a unit of their own: none of them is missing from the trace.
 TEST_F(TraceTest, BytesOfAFailedAnswerAndAfterItAreTraced) {
   ::setenv("XERV_TRACE", trace_path().c_str(), 1);
   start_traced_reader();
@@ -259,7 +266,7 @@ TEST_F(TraceTest, BytesOfAFailedAnswerAndAfterItAreTraced) {
   ASSERT_EQ(rs_PortClose(), 0);
 
   const std::vector<std::string> ours = frame_bodies(parse_trace(read_lines(trace_path())));
-  const std::vector<std::string> theirs = reader_frames();
+  const std::vector<std::string> theirs = reader_frames(3);
   ASSERT_EQ(theirs.size(), 3u);  // the query, its answer, the late bytes
   EXPECT_EQ(stream(ours, devlink::kHostToReader), stream(theirs, devlink::kHostToReader));
   EXPECT_EQ(stream(ours, devlink::kReaderToHost), stream(theirs, devlink::kReaderToHost));
