@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QThread>
+#include <QWindow>
 
 WindowRunner::WindowRunner(QObject* parent) : QObject(parent) {
   cursor_timer_.setSingleShot(true);
@@ -55,7 +56,14 @@ void WindowRunner::finished() {
   if (loop_) loop_->quit();
 }
 
+bool WindowRunner::open(QObject* watched) const {
+  if (!open_) return false;
+  if (auto* w = qobject_cast<QWidget*>(watched)) return w == open_ || open_->isAncestorOf(w);
+  return watched == open_->windowHandle();
+}
+
 bool WindowRunner::eventFilter(QObject* watched, QEvent* event) {
+  if (open(watched)) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
