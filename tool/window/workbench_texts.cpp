@@ -1,6 +1,6 @@
 #include "workbench_texts.h"
 
-const std::array<WorkbenchText, 51> kWorkbenchTexts = {{
+const std::array<WorkbenchText, 50> kWorkbenchTexts = {{
     // Menu items.
     {"MenuItems.SaveProfile1", "Save reader settings…"},
     {"MenuItems.CompareProfile1", "Compare reader with file…"},
@@ -43,7 +43,6 @@ const std::array<WorkbenchText, 51> kWorkbenchTexts = {{
     {"Profile.NotProved", "set, not proved (no read-back)"},
     {"Profile.Refused", "refused: NG !! %1"},
     {"Profile.NotReached", "not reached"},
-    {"Profile.Absent", "not on this reader: %1"},
     {"Profile.Reset", "The reader was reset once."},
     {"Profile.NotReset",
      "The reader was not reset: what was set takes effect at its next reset."},
