@@ -84,6 +84,7 @@ struct Tool {
   QString next_file;
   std::vector<DialogSeen> dialogs;
   bool accept_dialogs = true;
+  std::function<void(ProfileDialog&)> on_dialog;  // sees each dialog first
   std::unique_ptr<TfrmMain> window;
 
   Tool(const ProgramFolder& folder, Libs which = Libs::Real) {
@@ -102,6 +103,7 @@ struct Tool {
     };
     env.choose_file = [this](bool, const QString&, const QString&) { return next_file; };
     env.show_dialog = [this](ProfileDialog& d) {
+      if (on_dialog) on_dialog(d);
       dialogs.push_back(DialogSeen{d.windowTitle(), d.summary(), d.rows(),
                                    d.findChild<QPushButton*>(QStringLiteral("btnApply")) != nullptr});
       return accept_dialogs;

@@ -38,7 +38,8 @@ ProfileDialog::ProfileDialog(const std::function<QString(const char*)>& text,
     QPushButton* apply = buttonBox->addButton(text("Profile.ApplyButton"),
                                               QDialogButtonBox::AcceptRole);
     apply->setObjectName(QStringLiteral("btnApply"));
-    buttonBox->addButton(QDialogButtonBox::Cancel);
+    buttonBox->addButton(text("Profile.Cancel"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("btnCancel"));
   } else {
     buttonBox->addButton(QDialogButtonBox::Ok);
   }
