@@ -10,7 +10,7 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -DXERV_FUZZ=ON -DXERV_BUILD_TESTS=
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/fuzz -j "$(nproc)" --target fuzz_targets
 targets=(build/fuzz/fuzz/frame_fuzz build/fuzz/fuzz/export_fuzz_* build/fuzz/fuzz/tool_files_fuzz
-  build/fuzz/fuzz/reader_profile_fuzz)
+  build/fuzz/fuzz/reader_profile_fuzz build/fuzz/fuzz/trace_line_fuzz)
 work=build/fuzz/runs
 mkdir -p "$work"
 for target in "${targets[@]}"; do
@@ -28,6 +28,8 @@ for target in "${targets[@]}"; do
   fi
   # Reader profiles start from one as xervctl save writes it.
   [ "$name" = reader_profile_fuzz ] && cp -n fuzz/reader_profile_seed.ini "$corpus"
+  # The line monitor starts from a trace as the libraries write it.
+  [ "$name" = trace_line_fuzz ] && cp -n fuzz/trace_line_seed.trace "$corpus"
   echo "== $name: $seconds s"
   "$target" -max_total_time="$seconds" -timeout=10 -len_control=0 -print_final_stats=1 \
     "${extra[@]}" -artifact_prefix="$work/$name-" "$corpus" 2>"$work/$name.log" || {

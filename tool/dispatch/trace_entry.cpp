@@ -19,7 +19,8 @@ std::optional<std::int64_t> stamp(std::string_view line, std::string_view& rest)
   while (i < line.size() && line[i] == ' ') ++i;
   std::int64_t seconds = 0;
   const std::size_t first = i;
-  while (i < line.size() && digit(line[i]) && i - first < 12) {
+  // Up to nine digits of seconds (decades): a time stamp far beyond that is no stamp.
+  while (i < line.size() && digit(line[i]) && i - first < 9) {
     seconds = seconds * 10 + (line[i] - '0');
     ++i;
   }
