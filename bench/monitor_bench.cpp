@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   std::string tmpl = (fs::temp_directory_path() / "monitor-bench-XXXXXX").string();
   if (::mkdtemp(tmpl.data()) == nullptr) return 1;
   ::setenv("XDG_RUNTIME_DIR", tmpl.c_str(), 1);
+  ::setenv("XERV_COM_DIR", tmpl.c_str(), 1);
   ::unsetenv("XERV_TRACE");
   QApplication app(argc, argv);
 
