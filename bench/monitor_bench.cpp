@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
               on.size(), 2 * blocks);
   std::printf("  median: monitor off %.3f ms, on %.3f ms, ratio %.4f\n", median_of(off),
               median_of(on), median_of(on) / median_of(off));
-  std::printf("  mean:   monitor off %.3f ms, on %.3f ms, ratio %.4f\n", mean_of(off),
-              mean_of(on), mean_of(on) / mean_of(off));
+  std::printf("  mean:   monitor off %.3f ms, on %.3f ms, ratio %.4f\n", mean_of(off), mean_of(on),
+              mean_of(on) / mean_of(off));
   std::printf("  monitor lines shown: %d\n", shown_commands);
 
   // 2. The burst.
@@ -142,11 +142,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < burst; ++i) {
       char line[160];
       const int ms = i / 10;
-      const int n = std::snprintf(
-          line, sizeof line,
-          "%6d.%03d rdr>host  02 43 52 43 30 25 42 35 34 31 31 3F 03 %02X  "
-          "|<STX>CRC0%%B54113?<ETX>.|\n",
-          ms / 1000, ms % 1000, i & 0xFF);
+      const int n = std::snprintf(line, sizeof line,
+                                  "%6d.%03d rdr>host  02 43 52 43 30 25 42 35 34 31 31 3F 03 %02X  "
+                                  "|<STX>CRC0%%B54113?<ETX>.|\n",
+                                  ms / 1000, ms % 1000, i & 0xFF);
       if (::write(fd, line, static_cast<std::size_t>(n)) != n) ++refused;
     }
   });
@@ -171,9 +170,10 @@ int main(int argc, char** argv) {
   tick.stop();
   ::close(fd);
   std::printf("burst of %d frames written into the monitor's pipe as fast as they go\n", burst);
-  std::printf("  shown %lld, dropped by the monitor %llu, refused by the full pipe %d, in %.1f ms\n",
-              static_cast<long long>(w.dckMonitor->shownLines().size()),
-              static_cast<unsigned long long>(w.dckMonitor->dropped()), refused, took);
+  std::printf(
+      "  shown %lld, dropped by the monitor %llu, refused by the full pipe %d, in %.1f ms\n",
+      static_cast<long long>(w.dckMonitor->shownLines().size()),
+      static_cast<unsigned long long>(w.dckMonitor->dropped()), refused, took);
   std::printf("  the window's longest stall: %.1f ms (goal < 100 ms)\n",
               static_cast<double>(longest) / 1e6);
   reader.stop();

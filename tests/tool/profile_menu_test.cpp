@@ -50,8 +50,8 @@ TEST(ProfileMenu, SavedComparedAppliedAndComparedAgain) {
   const std::string file = (t.folder.path() / "reference.ini").string();
   t.tool.next_file = QString::fromStdString(file);
   t.w().SaveProfile1->trigger();
-  EXPECT_EQ(t.status(), QString::fromStdString("Reader settings saved to " + file +
-                                               " (15 settings)"));
+  EXPECT_EQ(t.status(),
+            QString::fromStdString("Reader settings saved to " + file + " (15 settings)"));
   const std::string text = t.folder.read("reference.ini");
   EXPECT_NE(text.find("\n[reader]\nformat = 1\nprotocol = xerv3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nSV  = 3           ; buzzer volume: maximum\n"), std::string::npos);
@@ -98,9 +98,11 @@ TEST(ProfileMenu, SavedComparedAppliedAndComparedAgain) {
   const DialogSeen& outcome = t.tool.dialogs[2];
   EXPECT_EQ(outcome.summary, "The reader was reset once.");
   ASSERT_EQ(outcome.rows.size(), 5);
-  for (const QStringList& row : outcome.rows) EXPECT_EQ(row.back(), "set and proved") << row[0].toStdString();
+  for (const QStringList& row : outcome.rows)
+    EXPECT_EQ(row.back(), "set and proved") << row[0].toStdString();
   EXPECT_EQ(second.setting("SJ2"), "20A80");
-  EXPECT_EQ(t.status(), QString::fromStdString("Applied " + file + ": set SH SJ2 SB SG SV, not set -"));
+  EXPECT_EQ(t.status(),
+            QString::fromStdString("Applied " + file + ": set SH SJ2 SB SG SV, not set -"));
 
   // Compared again: no difference.
   t.w().CompareProfile1->trigger();
@@ -176,8 +178,8 @@ TEST(ProfileMenu, AReaderThatRefusesOneSettingGetsTheOthers) {
   EXPECT_EQ(outcome.summary, "SV NG !! 3\nThe reader was reset once.");
   QStringList outcomes;
   for (const QStringList& row : outcome.rows) outcomes << row[0] + ": " + row.back();
-  EXPECT_EQ(outcomes, (QStringList{"SB: set and proved", "SG: set and proved",
-                                   "SV: refused: NG !! 3"}));
+  EXPECT_EQ(outcomes,
+            (QStringList{"SB: set and proved", "SG: set and proved", "SV: refused: NG !! 3"}));
   EXPECT_TRUE(joined(t.commands()).find(" SB13200 SG1 SV3 PR ") != std::string::npos)
       << joined(t.commands());
   EXPECT_EQ(t.reader.setting("SV"), "2");
@@ -208,9 +210,9 @@ TEST(ProfileMenu, CancelledHalfWayFromTheWaitWindow) {
             "Cancelled.\nThe reader was not reset: what was set takes effect at its next reset.");
   QStringList outcomes;
   for (const QStringList& row : outcome.rows) outcomes << row[0] + ": " + row.back();
-  EXPECT_EQ(outcomes, (QStringList{"SH: set, not proved (no read-back)",
-                                   "SB: set, not proved (no read-back)", "SG: not reached",
-                                   "SV: not reached"}));
+  EXPECT_EQ(outcomes,
+            (QStringList{"SH: set, not proved (no read-back)", "SB: set, not proved (no read-back)",
+                         "SG: not reached", "SV: not reached"}));
   const std::string c = joined(t.commands());
   EXPECT_NE(c.find(" SHFS0 SB13200 "), std::string::npos) << c;
   EXPECT_EQ(c.find("PR"), std::string::npos) << c;

@@ -25,9 +25,9 @@ namespace tooltest {
 
 namespace fs = std::filesystem;
 
-inline const char* kDataFiles[] = {"English.nlf",           "Japanese.nlf",
-                                   "ExplanationXERV3_E.txt", "ExplanationXERV_J.txt",
-                                   "ContentsXERV3_E.txt",    "ContentsXERV_J.txt"};
+inline const char* kDataFiles[] = {
+    "English.nlf",           "Japanese.nlf",        "ExplanationXERV3_E.txt",
+    "ExplanationXERV_J.txt", "ContentsXERV3_E.txt", "ContentsXERV_J.txt"};
 
 class ProgramFolder {
  public:
@@ -104,8 +104,9 @@ struct Tool {
     env.choose_file = [this](bool, const QString&, const QString&) { return next_file; };
     env.show_dialog = [this](ProfileDialog& d) {
       if (on_dialog) on_dialog(d);
-      dialogs.push_back(DialogSeen{d.windowTitle(), d.summary(), d.rows(),
-                                   d.findChild<QPushButton*>(QStringLiteral("btnApply")) != nullptr});
+      dialogs.push_back(
+          DialogSeen{d.windowTitle(), d.summary(), d.rows(),
+                     d.findChild<QPushButton*>(QStringLiteral("btnApply")) != nullptr});
       return accept_dialogs;
     };
     window = std::make_unique<TfrmMain>(*dispatch, env);

@@ -67,8 +67,7 @@ TEST(LogDock, KeepsEveryStatusTextInOrderWithInputChecksMarked) {
   EXPECT_EQ(QApplication::clipboard()->text(), w.dckLog->lines().join('\n') + '\n');
   t.tool.next_file = QString::fromStdString((t.folder.path() / "log.txt").string());
   w.dckLog->btnLogSave->click();
-  EXPECT_EQ(QString::fromStdString(t.folder.read("log.txt")),
-            w.dckLog->lines().join('\n') + '\n');
+  EXPECT_EQ(QString::fromStdString(t.folder.read("log.txt")), w.dckLog->lines().join('\n') + '\n');
   w.dckLog->btnLogClear->click();
   EXPECT_TRUE(w.dckLog->lines().isEmpty());
   show->trigger();
@@ -94,7 +93,9 @@ QString shown(const QString& direction, const xsim::VirtualReader& r, const std:
 }
 
 // The monitor's line after its time and gap.
-QString body(const QString& line) { return line.mid(24); }
+QString body(const QString& line) {
+  return line.mid(24);
+}
 
 TEST(LineMonitor, ShowsACommandAndItsAnswerAndAReportWithTheirBytes) {
   const std::string user = xtest::com_dir() + "/user.trace";
@@ -139,8 +140,8 @@ TEST(LineMonitor, ShowsACommandAndItsAnswerAndAReportWithTheirBytes) {
   std::ifstream in(user);
   const std::string theirs{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(saved, theirs);
-  EXPECT_NE(saved.find("host>rdr  " + devlink::hex_text(*xsim::frame_bytes(
-                                          t.reader.frame_format(), "SV"))),
+  EXPECT_NE(saved.find("host>rdr  " +
+                       devlink::hex_text(*xsim::frame_bytes(t.reader.frame_format(), "SV"))),
             std::string::npos)
       << saved;
   w.dckMonitor->btnMonitorClear->click();

@@ -70,8 +70,12 @@ void shoot(bool japanese, unsigned com) {
   w.frmWait->close();
 }
 
-TEST(WorkbenchShots, English) { shoot(false, 68); }
-TEST(WorkbenchShots, Japanese) { shoot(true, 69); }
+TEST(WorkbenchShots, English) {
+  shoot(false, 68);
+}
+TEST(WorkbenchShots, Japanese) {
+  shoot(true, 69);
+}
 
 }  // namespace
 }  // namespace tooltest

@@ -1,8 +1,8 @@
 // Trace lines taken apart for the line monitor, and the monitor's lines: time of day from the
 // open's own line, the gap from the stamps, the direction in words, hex and text as they came.
-#include <gtest/gtest.h>
-
 #include "trace_entry.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -52,8 +52,8 @@ TEST(TraceEntry, TheMonitorsLinesTakeTheTimeFromTheOpenAndTheGapFromTheStamps) {
   const std::string day = xtool::time_of_day(open_read);
   EXPECT_EQ(open, day + "            -- libxerv3com rs_PortOpen COM3 (/dev/x)");
   // The received line is read 100 ms after its stamp: its time is the stamp's.
-  const std::string sent =
-      f.line("     0.010 host>rdr  02 53 56 03 06  |<STX>SV<ETX><ACK>|", open_read + milliseconds(12));
+  const std::string sent = f.line("     0.010 host>rdr  02 53 56 03 06  |<STX>SV<ETX><ACK>|",
+                                  open_read + milliseconds(12));
   EXPECT_EQ(sent, xtool::time_of_day(open_read + milliseconds(10)) +
                       "    +0.010  PC → reader  02 53 56 03 06  |<STX>SV<ETX><ACK>|");
   const std::string answer =

@@ -1,6 +1,8 @@
 // The trace tap: lines the libraries write into its pipe come out in order, a line at a time; the
 // user's own trace file still gets every line; a window that falls behind loses lines, counted;
 // the pipe outlives each library's close; XERV_TRACE is given back.
+#include "trace_tap.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +13,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-
-#include "trace_tap.h"
 
 namespace {
 

@@ -60,9 +60,8 @@ int apply_differences(const Context& ctx, Session& s, const std::string& file,
   Json not_set = Json::array();
   for (const xs::NotSet& n : o.not_set) {
     if (n.result) {
-      not_set.push_back(Json{{"setting", name_of(n.id)},
-                             {"error", *n.result},
-                             {"message", result_text(*n.result)}});
+      not_set.push_back(Json{
+          {"setting", name_of(n.id)}, {"error", *n.result}, {"message", result_text(*n.result)}});
     } else {
       not_set.push_back(Json{{"setting", name_of(n.id)}, {"error", nullptr}});
     }

@@ -11,10 +11,10 @@
 
 namespace xctl {
 
-using xtool::settings::FormatCodes;
-using xtool::settings::LineCodes;
 using xtool::settings::format_of_reader;
+using xtool::settings::FormatCodes;
 using xtool::settings::line_of_reader;
+using xtool::settings::LineCodes;
 
 // "BAUD,BITS,PARITY,STOP": 4800|9600|19200|38400, 7|8, none|even|odd, 1|2. Nothing, with
 // `error` set, for anything else.

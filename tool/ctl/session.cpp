@@ -45,7 +45,9 @@ Exit Session::open() {
   return kDone;
 }
 
-int32_t Session::set_line(const LineCodes& l) { return xtool::settings::set_pc_line(d(), l); }
+int32_t Session::set_line(const LineCodes& l) {
+  return xtool::settings::set_pc_line(d(), l);
+}
 
 int32_t Session::set_format(const FormatCodes& f) {
   return xtool::settings::set_pc_format(d(), f);

@@ -11,7 +11,9 @@ constexpr std::string_view kToReader = "host>rdr  ";
 constexpr std::string_view kFromReader = "rdr>host  ";
 constexpr std::string_view kNote = "-- ";
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // "     0.327 " -> 327; the rest of the line after the stamp's space in `rest`.
 std::optional<std::int64_t> stamp(std::string_view line, std::string_view& rest) {
@@ -27,7 +29,8 @@ std::optional<std::int64_t> stamp(std::string_view line, std::string_view& rest)
   if (i == first || i + 5 > line.size() || line[i] != '.') return std::nullopt;
   if (!digit(line[i + 1]) || !digit(line[i + 2]) || !digit(line[i + 3]) || line[i + 4] != ' ')
     return std::nullopt;
-  const std::int64_t ms = (line[i + 1] - '0') * 100 + (line[i + 2] - '0') * 10 + (line[i + 3] - '0');
+  const std::int64_t ms =
+      (line[i + 1] - '0') * 100 + (line[i + 2] - '0') * 10 + (line[i + 3] - '0');
   rest = line.substr(i + 5);
   return seconds * 1000 + ms;
 }
@@ -81,7 +84,8 @@ std::string MonitorFormat::line(std::string_view trace_line, WallClock::time_poi
   if (!e) return time_of_day(read_at) + "          " + std::string(trace_line);
   // The open's own line is written at stamp 0 and read at once: it fixes the time of day of
   // every stamp after it. Before any open is seen, the line's own reading time does.
-  const bool open = e->kind == TraceEntry::Kind::Note && e->note.find("rs_PortOpen") != std::string::npos;
+  const bool open =
+      e->kind == TraceEntry::Kind::Note && e->note.find("rs_PortOpen") != std::string::npos;
   if (open || !open_at_) {
     open_at_ = read_at - std::chrono::milliseconds(e->ms);
     if (open) previous_ms_.reset();

@@ -90,13 +90,12 @@ bool TraceTap::start(std::string& error) {
     if (user_trace_ == "-") {
       user_fd_ = STDERR_FILENO;
     } else {
-      user_fd_ = ::open(user, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                        0600);
+      user_fd_ =
+          ::open(user, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
       own_user_fd_ = user_fd_ >= 0;
       if (user_fd_ < 0) {
         const std::string why = error_text(user);
-        std::fprintf(stderr, "xervtool: XERV_TRACE: cannot open %s; no trace there\n",
-                     why.c_str());
+        std::fprintf(stderr, "xervtool: XERV_TRACE: cannot open %s; no trace there\n", why.c_str());
       }
     }
   }

@@ -20,7 +20,7 @@
 namespace xtool {
 
 struct TapLine {
-  std::string text;                                // one trace line, without its newline
+  std::string text;                               // one trace line, without its newline
   std::chrono::system_clock::time_point read_at;  // when the tap took it off the pipe
 };
 

@@ -41,9 +41,9 @@ struct ReadBack {
 };
 
 struct ApplyOutcome {
-  std::vector<Id> set;         // in the order set
+  std::vector<Id> set;          // in the order set
   std::vector<NotSet> not_set;  // in apply order
-  int32_t first_failure = 0;   // the first failed call's result (0: none)
+  int32_t first_failure = 0;    // the first failed call's result (0: none)
   bool failed = false;
   bool stopped = false;      // nothing more was sent: the link was lost, or asked to stop
   bool interrupted = false;  // asked to stop

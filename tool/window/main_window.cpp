@@ -29,7 +29,9 @@ using xtool::files::Profile;
 
 namespace {
 
-QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString qs(const std::string& utf8) {
+  return QString::fromStdString(utf8);
+}
 
 }  // namespace
 
@@ -51,7 +53,9 @@ TfrmMain::TfrmMain(xtool::Dispatch& dispatch, ToolEnvironment env, QWidget* pare
   placeOnDesktop();
 }
 
-TfrmMain::~TfrmMain() { d_.runner().set_call_observer(nullptr); }
+TfrmMain::~TfrmMain() {
+  d_.runner().set_call_observer(nullptr);
+}
 
 void TfrmMain::setupForms() {
   Ui::TfrmMain::setupUi(this);
@@ -259,15 +263,15 @@ void TfrmMain::setupDocks() {
   };
   auto report = [this](const QString& why) { showMessageBox(why); };
   dckLog = new LogDock(text, this);
-  dckLog->setChooseFile(choose(dckLog->btnLogSave->text(),
-                               QStringLiteral("Text (*.txt);;All files (*)")));
+  dckLog->setChooseFile(
+      choose(dckLog->btnLogSave->text(), QStringLiteral("Text (*.txt);;All files (*)")));
   dckLog->setReport(report);
   dckMonitor = new MonitorDock(text, this);
   dckMonitor->setChooseFile(choose(dckMonitor->btnMonitorSave->text(),
                                    QStringLiteral("Trace (*.trace *.txt);;All files (*)")));
   dckMonitor->setReport(report);
-  for (QDockWidget* dock : {static_cast<QDockWidget*>(dckLog),
-                            static_cast<QDockWidget*>(dckMonitor)}) {
+  for (QDockWidget* dock :
+       {static_cast<QDockWidget*>(dckLog), static_cast<QDockWidget*>(dckMonitor)}) {
     dock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
     addDockWidget(Qt::BottomDockWidgetArea, dock);
     dock->hide();
@@ -292,9 +296,8 @@ void TfrmMain::SetCaption(QWidget* w, const QString& text) {
     button->setText(text);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     label->setText(text);
-  } else if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()
-                                                         ? w->parentWidget()->parentWidget()
-                                                         : nullptr)) {
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(
+                 w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
     tabs->setTabText(tabs->indexOf(w), text);
   }
 }
@@ -326,11 +329,17 @@ void TfrmMain::setStatus(const QString& text) {
 xtool::SettingStatus TfrmMain::statusOf(const char* message_key) {
   return xtool::SettingStatus(message(message_key), [this](const QString& t) { setStatus(t); });
 }
-void TfrmMain::clearStatus() { StatusBar1->clearMessage(); }
+void TfrmMain::clearStatus() {
+  StatusBar1->clearMessage();
+}
 
-void TfrmMain::showMessageBox(const QString& text) { showBox(text, menuText("Log.MessageBox")); }
+void TfrmMain::showMessageBox(const QString& text) {
+  showBox(text, menuText("Log.MessageBox"));
+}
 
-void TfrmMain::showInputError(const QString& text) { showBox(text, menuText("Log.InputCheck")); }
+void TfrmMain::showInputError(const QString& text) {
+  showBox(text, menuText("Log.InputCheck"));
+}
 
 void TfrmMain::showBox(const QString& text, const QString& mark) {
   if (dckLog) dckLog->add(text, mark);
@@ -397,9 +406,13 @@ void TfrmMain::SetWaitProgress(int done, int count) {
   QCoreApplication::processEvents();
 }
 
-void TfrmMain::Exit1Click() { close(); }
+void TfrmMain::Exit1Click() {
+  close();
+}
 
-void TfrmMain::About1Click() { AboutBox->exec(); }
+void TfrmMain::About1Click() {
+  AboutBox->exec();
+}
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   // A device call in progress ends first (at most the reader's time-out); the window then

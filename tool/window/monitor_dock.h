@@ -66,8 +66,8 @@ class MonitorDock final : public QDockWidget {
   xtool::TraceTap tap_;
   xtool::MonitorFormat format_;
   QTimer timer_;
-  std::deque<std::string> raw_;     // trace lines, for Save
-  std::deque<QString> pending_;     // monitor lines not yet in the view (paused)
+  std::deque<std::string> raw_;  // trace lines, for Save
+  std::deque<QString> pending_;  // monitor lines not yet in the view (paused)
   std::uint64_t dropped_ = 0;
   bool paused_ = false;
   QString off_reason_;

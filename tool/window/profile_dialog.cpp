@@ -7,9 +7,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-ProfileDialog::ProfileDialog(const std::function<QString(const char*)>& text,
-                             const QString& title, const QString& summary, bool outcome_column,
-                             Buttons buttons, QWidget* parent)
+ProfileDialog::ProfileDialog(const std::function<QString(const char*)>& text, const QString& title,
+                             const QString& summary, bool outcome_column, Buttons buttons,
+                             QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("dlgProfile"));
   setWindowTitle(title);
@@ -35,8 +35,8 @@ ProfileDialog::ProfileDialog(const std::function<QString(const char*)>& text,
 
   buttonBox = new QDialogButtonBox(this);
   if (buttons == Buttons::ApplyCancel) {
-    QPushButton* apply = buttonBox->addButton(text("Profile.ApplyButton"),
-                                              QDialogButtonBox::AcceptRole);
+    QPushButton* apply =
+        buttonBox->addButton(text("Profile.ApplyButton"), QDialogButtonBox::AcceptRole);
     apply->setObjectName(QStringLiteral("btnApply"));
     buttonBox->addButton(text("Profile.Cancel"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("btnCancel"));
@@ -73,4 +73,6 @@ QList<QStringList> ProfileDialog::rows() const {
   return out;
 }
 
-QString ProfileDialog::summary() const { return lblSummary->text(); }
+QString ProfileDialog::summary() const {
+  return lblSummary->text();
+}

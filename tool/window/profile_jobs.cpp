@@ -20,7 +20,9 @@ namespace xs = xtool::settings;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 const QString kFilter = QStringLiteral("Reader profiles (*.ini);;All files (*)");
 
@@ -75,8 +77,7 @@ bool TfrmMain::showProfileDialog(ProfileDialog& dialog) {
 std::optional<xs::ReaderProfile> TfrmMain::loadProfileFile(const QString& path) {
   xs::ProfileError error;
   bool unreadable = false;
-  std::optional<xs::ReaderProfile> p =
-      xs::read_profile_file(path.toStdString(), error, unreadable);
+  std::optional<xs::ReaderProfile> p = xs::read_profile_file(path.toStdString(), error, unreadable);
   if (unreadable) {
     showMessageBox(menuText("Profile.CannotRead").arg(path, qs(error.reason)));
     return std::nullopt;
@@ -88,8 +89,7 @@ std::optional<xs::ReaderProfile> TfrmMain::loadProfileFile(const QString& path) 
     p.reset();
   }
   if (!p) {
-    showMessageBox(
-        menuText("Profile.NothingSent").arg(path).arg(error.line).arg(qs(error.reason)));
+    showMessageBox(menuText("Profile.NothingSent").arg(path).arg(error.line).arg(qs(error.reason)));
   }
   return p;
 }
@@ -165,8 +165,7 @@ QStringList TfrmMain::differenceRow(const xs::Difference& d) {
 }
 
 QString TfrmMain::differenceSummary(const ProfileComparison& c) const {
-  if (c.differences.empty())
-    return menuText("Profile.NoDifference").arg(c.profile.settings.size());
+  if (c.differences.empty()) return menuText("Profile.NoDifference").arg(c.profile.settings.size());
   return menuText("Profile.Differ").arg(c.differences.size()).arg(c.profile.settings.size());
 }
 
@@ -174,8 +173,8 @@ void TfrmMain::CompareProfile1Click() {
   const std::optional<ProfileComparison> c = compareWithFile(CompareProfile1);
   if (!c) return;
   ProfileDialog dialog([this](const char* k) { return menuText(k); },
-                       menuText("Profile.CompareTitle").arg(c->path), differenceSummary(*c),
-                       false, ProfileDialog::Buttons::Ok, this);
+                       menuText("Profile.CompareTitle").arg(c->path), differenceSummary(*c), false,
+                       ProfileDialog::Buttons::Ok, this);
   for (const xs::Difference& d : c->differences) dialog.addRow(differenceRow(d));
   setStatus(c->differences.empty()
                 ? menuText("Profile.Matches").arg(c->path)
@@ -190,11 +189,11 @@ void TfrmMain::ApplyProfile1Click() {
   // A profile with a setting the reader has not does not fit it: nothing is set.
   for (const xs::Difference& d : c->differences) {
     if (d.reader) continue;
-    showMessageBox(menuText("Profile.NothingSet")
-                       .arg(c->path)
-                       .arg(d.line)
-                       .arg(qs(std::string(xs::setting(d.id).name) + ": " +
-                               xs::difference_meaning(d))));
+    showMessageBox(
+        menuText("Profile.NothingSet")
+            .arg(c->path)
+            .arg(d.line)
+            .arg(qs(std::string(xs::setting(d.id).name) + ": " + xs::difference_meaning(d))));
     return;
   }
   const QString title = menuText("Profile.ApplyTitle").arg(c->path);
@@ -236,8 +235,8 @@ void TfrmMain::ApplyProfile1Click() {
 }
 
 void TfrmMain::showApplyOutcome(const ProfileComparison& c,
-                                const std::vector<xs::Difference>& order,
-                                const xs::ApplyOutcome& o, const QStringList& failures) {
+                                const std::vector<xs::Difference>& order, const xs::ApplyOutcome& o,
+                                const QStringList& failures) {
   QStringList summary;
   if (o.interrupted) summary << menuText("Profile.Cancelled");
   summary << failures;

@@ -16,7 +16,9 @@ WindowRunner::WindowRunner(QObject* parent) : QObject(parent) {
   });
 }
 
-WindowRunner::~WindowRunner() { worker_.wait_idle(); }
+WindowRunner::~WindowRunner() {
+  worker_.wait_idle();
+}
 
 int32_t WindowRunner::run(const std::function<int32_t()>& call) {
   if (running_) return xtool::kBusy;
@@ -29,11 +31,9 @@ int32_t WindowRunner::run(const std::function<int32_t()>& call) {
   done_ = false;
   QEventLoop loop;
   loop_ = &loop;
-  const bool posted = worker_.post([&result, &call] { result = call(); },
-                                   [this] {
-                                     QMetaObject::invokeMethod(this, &WindowRunner::finished,
-                                                               Qt::QueuedConnection);
-                                   });
+  const bool posted = worker_.post(
+      [&result, &call] { result = call(); },
+      [this] { QMetaObject::invokeMethod(this, &WindowRunner::finished, Qt::QueuedConnection); });
   if (posted) {
     qApp->installEventFilter(this);
     cursor_timer_.start();

@@ -8,8 +8,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 
 #include "call_runner.h"
