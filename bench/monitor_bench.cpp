@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench_window.h"
 #include "dispatch.h"
-#include "library_binding.h"
 #include "monitor_dock.h"
 #include "tfrm_main.h"
 #include "virtual_reader.h"
@@ -83,18 +83,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   xtool::Libraries libs;
-  const auto bound = xtool::bind_libraries({XERV3_DIR, XERV1_DIR}, libs);
-  if (!bound.ok) {
-    std::fprintf(stderr, "%s\n", bound.error.c_str());
-    return 1;
-  }
+  bind_or_exit(libs);
   WindowRunner runner;
   xtool::Dispatch dispatch(libs, runner);
-  ToolEnvironment env;
-  env.data_dirs = {TOOL_DATA_DIR};
-  env.manual_dirs = {TOOL_DATA_DIR};
-  env.message = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
-  TfrmMain w(dispatch, env);
+  TfrmMain w(dispatch, bench_environment());
   w.show();
   w.dckMonitor->show();
   const std::string fifo = std::getenv("XERV_TRACE");

@@ -5,13 +5,12 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTime>
 #include <QVBoxLayout>
 
 LogDock::LogDock(const std::function<QString(const char*)>& text, QWidget* parent)
-    : QDockWidget(text("MenuItems.Log1"), parent) {
+    : SavingDock(text("MenuItems.Log1"), parent) {
   setObjectName(QStringLiteral("dckLog"));
   auto* body = new QWidget(this);
   auto* layout = new QVBoxLayout(body);
@@ -62,12 +61,7 @@ QStringList LogDock::lines() const {
 }
 
 void LogDock::save() {
-  const QString path = choose_ ? choose_() : QString();
-  if (path.isEmpty()) return;
-  QSaveFile file(path);
   QString text = lines().join(QLatin1Char('\n'));
   if (!text.isEmpty()) text += QLatin1Char('\n');
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-    if (report_) report_(path + QStringLiteral(": ") + file.errorString());
-  }
+  saveBytes(text.toUtf8());
 }

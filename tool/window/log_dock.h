@@ -3,13 +3,14 @@
 // input checks and others, marked as such. Copy, Save as text and Clear.
 #pragma once
 
-#include <QDockWidget>
 #include <functional>
+
+#include "saving_dock.h"
 
 class QPlainTextEdit;
 class QPushButton;
 
-class LogDock final : public QDockWidget {
+class LogDock final : public SavingDock {
   Q_OBJECT
 
  public:
@@ -22,12 +23,6 @@ class LogDock final : public QDockWidget {
   // The lines in order.
   QStringList lines() const;
 
-  // Asks where to save (through `choose`) and writes the lines there; empty: the save was left.
-  using ChooseFile = std::function<QString()>;
-  void setChooseFile(ChooseFile choose) { choose_ = std::move(choose); }
-  // Says why a save failed.
-  void setReport(std::function<void(const QString&)> report) { report_ = std::move(report); }
-
   QPlainTextEdit* view = nullptr;
   QPushButton* btnLogCopy = nullptr;
   QPushButton* btnLogSave = nullptr;
@@ -35,7 +30,4 @@ class LogDock final : public QDockWidget {
 
  private:
   void save();
-
-  ChooseFile choose_;
-  std::function<void(const QString&)> report_;
 };

@@ -5,12 +5,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 MonitorDock::MonitorDock(const std::function<QString(const char*)>& text, QWidget* parent)
-    : QDockWidget(text("MenuItems.Monitor1"), parent),
+    : SavingDock(text("MenuItems.Monitor1"), parent),
       text_(text),
       format_(text("Monitor.ToReader").toStdString(), text("Monitor.FromReader").toStdString()) {
   setObjectName(QStringLiteral("dckMonitor"));
@@ -134,16 +133,10 @@ void MonitorDock::showState() {
 }
 
 void MonitorDock::save() {
-  const QString path = choose_ ? choose_() : QString();
-  if (path.isEmpty()) return;
-  std::string text;
+  QByteArray text;
   for (const std::string& line : raw_) {
-    text += line;
-    text += '\n';
+    text.append(line.data(), static_cast<qsizetype>(line.size()));
+    text.append('\n');
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) < 0 || !file.commit()) {
-    if (report_) report_(path + QStringLiteral(": ") + file.errorString());
-  }
+  saveBytes(text);
 }

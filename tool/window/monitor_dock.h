@@ -7,13 +7,13 @@
 // them, so one reader of traces serves both).
 #pragma once
 
-#include <QDockWidget>
 #include <QTimer>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "saving_dock.h"
 #include "trace_entry.h"
 #include "trace_tap.h"
 
@@ -21,7 +21,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class MonitorDock final : public QDockWidget {
+class MonitorDock final : public SavingDock {
   Q_OBJECT
 
  public:
@@ -45,10 +45,6 @@ class MonitorDock final : public QDockWidget {
   // Lines dropped so far (the window fell behind, or the oldest went).
   std::uint64_t dropped() const { return dropped_; }
 
-  using ChooseFile = std::function<QString()>;
-  void setChooseFile(ChooseFile choose) { choose_ = std::move(choose); }
-  void setReport(std::function<void(const QString&)> report) { report_ = std::move(report); }
-
   QPlainTextEdit* view = nullptr;
   QPushButton* btnMonitorPause = nullptr;
   QPushButton* btnMonitorClear = nullptr;
@@ -71,6 +67,4 @@ class MonitorDock final : public QDockWidget {
   std::uint64_t dropped_ = 0;
   bool paused_ = false;
   QString off_reason_;
-  ChooseFile choose_;
-  std::function<void(const QString&)> report_;
 };
