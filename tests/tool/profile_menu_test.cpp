@@ -185,6 +185,26 @@ TEST(ProfileMenu, AReaderThatRefusesOneSettingGetsTheOthers) {
   EXPECT_EQ(t.reader.setting("SV"), "2");
 }
 
+// The line settings and frame format go last, and the PC side, with its controls, follows the
+// reader: otherwise nothing would be read back after the reset.
+TEST(ProfileMenu, TheLineAndFrameFormatGoLastAndThePcSideFollows) {
+  ReaderTool t(reader_options(xsim::Protocol::Xerv3, 59));
+  t.folder.write("line.ini", kHead + "SN = 1420000000\nSR = 1102035\nSV = 1\n");
+  t.tool.next_file = QString::fromStdString((t.folder.path() / "line.ini").string());
+  t.w().ApplyProfile1->trigger();
+  ASSERT_EQ(t.tool.dialogs.size(), 2u);
+  QStringList outcomes;
+  for (const QStringList& row : t.tool.dialogs.back().rows) outcomes << row[0] + ": " + row.back();
+  EXPECT_EQ(outcomes,
+            (QStringList{"SV: set and proved", "SR: set and proved", "SN: set and proved"}));
+  const std::string c = joined(t.commands());
+  EXPECT_TRUE(c.ends_with(" SV1 SR1102035 SN1420 PR SR SN SV ")) << c;
+  // 19200 baud; the block check as two hexadecimal digits and CR.
+  EXPECT_EQ(t.w().cboBps_PC->currentIndex(), 2);
+  EXPECT_EQ(t.w().cboBCC_PC->currentIndex(), 2);
+  EXPECT_EQ(t.w().cboComETX_PC->currentIndex(), 4);
+}
+
 // Cancel in the wait window, pressed with the mouse while a Set is on its way: the job stops
 // before the next setting, says what was set and what was not reached, and does not reset.
 TEST(ProfileMenu, CancelledHalfWayFromTheWaitWindow) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -142,6 +143,23 @@ TEST(TraceTap, AWindowThatFallsBehindLosesLinesCounted) {
   EXPECT_EQ(kept.lines.size(), 100u);
   EXPECT_EQ(dropped + kept.dropped, written - 100);
   EXPECT_EQ(kept.lines.front().text, "     1.000 rdr>host  06  |<ACK>| 0");
+}
+
+// The tool may close with the port open: the library's next line fails, and the program goes on.
+TEST(TraceTap, ALibraryThatWritesAfterTheTapHasGoneLosesTheLineOnly) {
+  const TraceVariable unset(nullptr);
+  int fd = -1;
+  {
+    xtool::TraceTap tap;
+    std::string error;
+    ASSERT_TRUE(tap.start(error)) << error;
+    fd = open_as_library(tap.path());
+    ASSERT_GE(fd, 0);
+  }
+  const std::string line = "     9.000 -- rs_PortClose\n";
+  EXPECT_EQ(::write(fd, line.data(), line.size()), -1);
+  EXPECT_EQ(errno, EPIPE);
+  ::close(fd);
 }
 
 TEST(TraceTap, APipeThatCannotBeMadeLeavesTheVariableAlone) {

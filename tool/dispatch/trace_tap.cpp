@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,13 @@ bool TraceTap::start(std::string& error) {
         std::fprintf(stderr, "xervtool: XERV_TRACE: cannot open %s; no trace there\n", why.c_str());
       }
     }
+  }
+  // A library may hold the pipe open after the tap has gone (the tool closes with the port open,
+  // and the library closes it only when it is unloaded): its next line must fail, not end the
+  // program with SIGPIPE.
+  struct sigaction pipe_action {};
+  if (::sigaction(SIGPIPE, nullptr, &pipe_action) == 0 && pipe_action.sa_handler == SIG_DFL) {
+    ::signal(SIGPIPE, SIG_IGN);
   }
   ::setenv("XERV_TRACE", fifo_.c_str(), 1);
   running_env_ = true;

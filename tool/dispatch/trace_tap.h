@@ -38,7 +38,8 @@ class TraceTap {
 
   // Makes the pipe in a private folder, starts the thread and points XERV_TRACE at the pipe, for
   // every rs_PortOpen from now on. False, with `error` set and XERV_TRACE left alone, when the
-  // pipe cannot be made.
+  // pipe cannot be made. SIGPIPE is ignored from then on (where nothing else handles it), since a
+  // library may still write into the pipe after the tap has gone.
   bool start(std::string& error);
   bool running() const { return thread_.joinable(); }
   const std::string& path() const { return fifo_; }
