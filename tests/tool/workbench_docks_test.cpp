@@ -2,8 +2,13 @@
 // keeps every status text in order with its time, and input-check messages marked; the monitor
 // shows a command and its answer with the exact bytes, and a report the reader sends on its own,
 // while the user's own XERV_TRACE file still gets every line.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -11,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "log_dock.h"
 #include "monitor_dock.h"
@@ -150,6 +156,40 @@ TEST(LineMonitor, ShowsACommandAndItsAnswerAndAReportWithTheirBytes) {
   ::unsetenv("XERV_TRACE");
 }
 
+// A window that takes no lines for a while (its event loop does not turn) while a library writes
+// more than the monitor keeps waiting: the rest are left out, and the panel says how many.
+TEST(LineMonitor, AWindowThatFallsBehindSaysHowManyLinesItLeftOut) {
+  ProgramFolder folder;
+  Tool tool(folder);
+  TfrmMain& w = tool.w();
+  const char* pipe = std::getenv("XERV_TRACE");
+  ASSERT_NE(pipe, nullptr);
+  const int fd = ::open(pipe, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const int lines = static_cast<int>(xtool::TraceTap::kDefaultCapacity) + 10000;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  for (int i = 0; i < lines && std::chrono::steady_clock::now() < deadline;) {
+    const std::string line = "     1.000 rdr>host  06  |<ACK>|\n";
+    if (::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) {
+      ++i;
+    } else {
+      std::this_thread::sleep_for(1ms);  // the pipe is full until the tap's thread reads it
+    }
+  }
+  // Until the tap's thread has read the pipe empty.
+  int waiting = 1;
+  while (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ::close(fd);
+  w.dckMonitor->drain();
+  EXPECT_GT(w.dckMonitor->dropped(), 0u);
+  EXPECT_TRUE(w.dckMonitor->lblMonitorState->text().endsWith(
+      QString::number(w.dckMonitor->dropped()) + " lines dropped: the monitor fell behind"))
+      << w.dckMonitor->lblMonitorState->text().toStdString();
+}
+
 }  // namespace
 }  // namespace tooltest
 
@@ -170,6 +210,14 @@ TEST(WorkbenchTexts, MissingKeysFallBackToEnglishAndBothFilesShipEveryKey) {
   EXPECT_EQ(w.dckLog->windowTitle(), "Log");
   EXPECT_EQ(w.dckMonitor->btnMonitorPause->text(), "Pause");
   EXPECT_EQ(w.Exit1->text(), "0");
+  // Above Exit, apart from it.
+  const QList<QAction*> items = w.File1->actions();
+  ASSERT_EQ(items.size(), 5);
+  EXPECT_EQ(items[0], w.SaveProfile1);
+  EXPECT_EQ(items[1], w.CompareProfile1);
+  EXPECT_EQ(items[2], w.ApplyProfile1);
+  EXPECT_TRUE(items[3]->isSeparator());
+  EXPECT_EQ(items[4], w.Exit1);
 
   for (const char* name : {"English.nlf", "Japanese.nlf"}) {
     const auto lang = xtool::files::Profile::load(std::string(TOOL_DATA_DIR) + "/" + name,
