@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_window.h"
 #include "dispatch.h"
 #include "library_binding.h"
 #include "radio_group.h"
@@ -169,21 +170,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   xtool::Libraries libs;
-  const auto bound = xtool::bind_libraries({XERV3_DIR, XERV1_DIR}, libs);
-  if (!bound.ok) {
-    std::fprintf(stderr, "%s\n", bound.error.c_str());
-    return 1;
-  }
+  bind_or_exit(libs);
   WindowRunner window_runner;
   TimedRunner runner(window_runner);
   xtool::Dispatch dispatch(libs, runner);
-  ToolEnvironment env;
-  env.data_dirs = {TOOL_DATA_DIR};
-  env.manual_dirs = {TOOL_DATA_DIR};
-  env.message = [](const QString& text) {
-    std::fprintf(stderr, "message: %s\n", text.toStdString().c_str());
-  };
-  TfrmMain w(dispatch, env);
+  TfrmMain w(dispatch, bench_environment());
   w.show();
   QCoreApplication::processEvents();
 

@@ -15,7 +15,7 @@ cmake --build build/fuzz -j "$(nproc)" --target fuzz_targets
 seconds=${1:-60}
 at_a_time=${2:-1}
 targets=(build/fuzz/fuzz/frame_fuzz build/fuzz/fuzz/export_fuzz_* build/fuzz/fuzz/tool_files_fuzz
-  build/fuzz/fuzz/reader_profile_fuzz)
+  build/fuzz/fuzz/reader_profile_fuzz build/fuzz/fuzz/trace_line_fuzz)
 work=build/fuzz/runs
 mkdir -p "$work"
 
@@ -35,6 +35,8 @@ run_target() {
   fi
   # Reader profiles start from one as xervctl save writes it.
   [ "$name" = reader_profile_fuzz ] && cp -n fuzz/reader_profile_seed.ini "$corpus"
+  # The line monitor starts from a trace as the libraries write it.
+  [ "$name" = trace_line_fuzz ] && cp -n fuzz/trace_line_seed.trace "$corpus"
   if ! "$target" -max_total_time="$seconds" -timeout=10 -len_control=0 -print_final_stats=1 \
     "${extra[@]}" -artifact_prefix="$work/$name-" "$corpus" 2>"$work/$name.log"; then
     tail -n 60 "$work/$name.log"

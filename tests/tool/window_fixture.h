@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
 #include <QStringList>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "dispatch.h"
 #include "library_binding.h"
+#include "profile_dialog.h"
 #include "tfrm_main.h"
 #include "window_runner.h"
 
@@ -23,9 +25,9 @@ namespace tooltest {
 
 namespace fs = std::filesystem;
 
-inline const char* kDataFiles[] = {"English.nlf",           "Japanese.nlf",
-                                   "ExplanationXERV3_E.txt", "ExplanationXERV_J.txt",
-                                   "ContentsXERV3_E.txt",    "ContentsXERV_J.txt"};
+inline const char* kDataFiles[] = {
+    "English.nlf",           "Japanese.nlf",        "ExplanationXERV3_E.txt",
+    "ExplanationXERV_J.txt", "ContentsXERV3_E.txt", "ContentsXERV_J.txt"};
 
 class ProgramFolder {
  public:
@@ -61,6 +63,14 @@ class ProgramFolder {
 
 enum class Libs { Real, Fakes };
 
+// A profile job's dialog as the window showed it.
+struct DialogSeen {
+  QString title;
+  QString summary;
+  QList<QStringList> rows;
+  bool asks = false;  // Apply and Cancel, not OK alone
+};
+
 // The window with everything it needs, in the order it needs it.
 struct Tool {
   xtool::Libraries libs;
@@ -69,6 +79,12 @@ struct Tool {
   QStringList messages;
   // Each change of the busy state the window announced, as its accessible interface then told it.
   std::vector<bool> busy_states;
+  // The answer to the next file dialogs (empty: left), the dialogs shown and the answer to
+  // those that ask.
+  QString next_file;
+  std::vector<DialogSeen> dialogs;
+  bool accept_dialogs = true;
+  std::function<void(ProfileDialog&)> on_dialog;  // sees each dialog first
   std::unique_ptr<TfrmMain> window;
 
   Tool(const ProgramFolder& folder, Libs which = Libs::Real) {
@@ -84,6 +100,14 @@ struct Tool {
       if (static_cast<QAccessibleStateChangeEvent&>(event).changedStates().busy) {
         busy_states.push_back(event.accessibleInterface()->state().busy);
       }
+    };
+    env.choose_file = [this](bool, const QString&, const QString&) { return next_file; };
+    env.show_dialog = [this](ProfileDialog& d) {
+      if (on_dialog) on_dialog(d);
+      dialogs.push_back(
+          DialogSeen{d.windowTitle(), d.summary(), d.rows(),
+                     d.findChild<QPushButton*>(QStringLiteral("btnApply")) != nullptr});
+      return accept_dialogs;
     };
     window = std::make_unique<TfrmMain>(*dispatch, env);
     window->show();

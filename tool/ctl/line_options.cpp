@@ -111,23 +111,6 @@ std::optional<FormatCodes> parse_format(std::string_view text, std::string& erro
   return std::nullopt;
 }
 
-LineCodes line_of_reader(std::string_view sr) {
-  auto at = [&](std::size_t i) { return i < sr.size() ? std::string(1, sr[i]) : std::string(); };
-  // The reader lists data bits, parity, stop bits, then the baud rate.
-  return {at(3), at(0), at(1), at(2)};
-}
-
-FormatCodes format_of_reader(std::string_view sn) {
-  auto at = [&](std::size_t i) { return i < sn.size() ? std::string(1, sn[i]) : std::string(); };
-  FormatCodes f{at(0), at(1), at(2), at(3)};
-  if (sn.size() >= 10) {
-    f.user_start = sn.substr(4, 2);
-    f.user_end = sn.substr(6, 2);
-    f.user_separator = sn.substr(8, 2);
-  }
-  return f;
-}
-
 std::string line_text(const LineCodes& l) {
   return name_of(l.baud, kBauds) + "," + name_of(l.bits, kBits) + "," +
          name_of(l.parity, kParities) + "," + name_of(l.stop, kStops);

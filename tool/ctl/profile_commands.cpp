@@ -1,28 +1,12 @@
 // save and diff: a reader's settings into a profile, and a reader compared with one.
-#include <chrono>
-#include <ctime>
-
 #include "commands.h"
+#include "profile_file.h"
 #include "profile_files.h"
 #include "setting_values.h"
 
 namespace xctl {
 
 namespace xs = xtool::settings;
-
-namespace {
-
-// Now in UTC, ISO 8601 to the second.
-std::string utc_now() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char out[32];
-  std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return out;
-}
-
-}  // namespace
 
 int save_command(const Context& ctx, const std::string& file, bool force) {
   // Before the reader is read: a file in the way is found at once.
@@ -33,14 +17,10 @@ int save_command(const Context& ctx, const std::string& file, bool force) {
       ctx.out.error("nothing saved: a profile holds every setting or none");
       return status;
     }
-    const xs::ReaderProfile profile = xs::profile_from(readout, utc_now());
-    // A value the reader gave that its own Set would refuse would make a file no one can apply.
-    for (const xs::ProfileSetting& p : profile.settings) {
-      if (std::string why = xs::value_problem(p.id, profile.protocol, p.value); !why.empty()) {
-        ctx.out.error(std::string(xs::setting(p.id).name) + ": the reader answered " + p.value +
-                      ", which no Set takes (" + why + "); nothing saved");
-        return kRefused;
-      }
+    const xs::ReaderProfile profile = xs::profile_from(readout, xs::profile_time_now());
+    if (const std::string why = xs::unsavable(profile); !why.empty()) {
+      ctx.out.error(why + "; nothing saved");
+      return kRefused;
     }
     if (const int status = write_file(ctx, file, xs::write_profile(profile), force);
         status != kDone) {

@@ -7,9 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "profile_file.h"
 #include "setting_values.h"
 
 namespace xctl {
@@ -23,25 +22,16 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-std::string file_meaning(const xs::Difference& d) {
-  if (!d.reader) return "not on this reader: " + std::string(d.absent_reason);
-  return std::string(xs::setting(d.id).title) + ": " + xs::meaning(d.id, d.file);
-}
-
 }  // namespace
 
 int load_profile(const Context& ctx, const std::string& path, xs::ReaderProfile& profile) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) {
-    ctx.out.error("cannot read " + path + ": " + std::strerror(errno ? errno : EISDIR));
+  xs::ProfileError error;
+  bool unreadable = false;
+  std::optional<xs::ReaderProfile> p = xs::read_profile_file(path, error, unreadable);
+  if (unreadable) {
+    ctx.out.error("cannot read " + path + ": " + error.reason);
     return kNoInput;
   }
-  // One byte more than a profile may hold tells a file that is too large.
-  std::string text(xs::kMaxProfileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  xs::ProfileError error;
-  std::optional<xs::ReaderProfile> p = xs::parse_profile(text, error);
   if (!p) {
     ctx.out.error(path + ":" + std::to_string(error.line) + ": " + error.reason);
     return kBadProfile;
@@ -113,7 +103,7 @@ Json differences_json(const std::vector<xs::Difference>& differences) {
     out.push_back(Json{{"setting", std::string(xs::setting(d.id).name)},
                        {"reader", d.reader ? Json(*d.reader) : Json(nullptr)},
                        {"file", d.file},
-                       {"meaning", file_meaning(d)}});
+                       {"meaning", xs::difference_meaning(d)}});
   }
   return out;
 }
@@ -123,7 +113,7 @@ std::string differences_text(const std::vector<xs::Difference>& differences) {
   for (const xs::Difference& d : differences) {
     out += padded(std::string(xs::setting(d.id).name), 4) + " reader " +
            padded(d.reader.value_or("-"), 11) + " file " + padded(d.file, 11) + " " +
-           file_meaning(d) + "\n";
+           xs::difference_meaning(d) + "\n";
   }
   return out;
 }

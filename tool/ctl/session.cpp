@@ -46,14 +46,11 @@ Exit Session::open() {
 }
 
 int32_t Session::set_line(const LineCodes& l) {
-  return dispatch_->rs_CommSettings(l.baud.c_str(), l.bits.c_str(), l.parity.c_str(),
-                                    l.stop.c_str());
+  return xtool::settings::set_pc_line(d(), l);
 }
 
 int32_t Session::set_format(const FormatCodes& f) {
-  return dispatch_->rs_CommFormat_Set(f.start.c_str(), f.end.c_str(), f.bcc.c_str(),
-                                      f.separator.c_str(), f.user_start.c_str(), f.user_end.c_str(),
-                                      f.user_separator.c_str());
+  return xtool::settings::set_pc_format(d(), f);
 }
 
 Exit Session::failed(std::string_view what, int32_t result) const {

@@ -28,6 +28,11 @@ std::vector<Difference> compare(const ReaderProfile& profile, const Readout& rea
   return out;
 }
 
+std::string difference_meaning(const Difference& d) {
+  if (!d.reader) return "not on this reader: " + std::string(d.absent_reason);
+  return std::string(setting(d.id).title) + ": " + meaning(d.id, d.file);
+}
+
 std::vector<Difference> apply_order(std::vector<Difference> differences) {
   auto rank = [](const Difference& d) { return d.id == Id::SR ? 1 : d.id == Id::SN ? 2 : 0; };
   std::stable_sort(differences.begin(), differences.end(),

@@ -24,6 +24,10 @@ struct Difference {
 // A setting the readout did not read (it failed or ended early) is not compared.
 std::vector<Difference> compare(const ReaderProfile& profile, const Readout& readout);
 
+// What the profile's value means, in words: "buzzer volume: maximum", or why the reader has not
+// the setting.
+std::string difference_meaning(const Difference& d);
+
 // The order apply sets them: as given, but the line settings and then the frame format last, so
 // that every other change still goes out on the line the reader and the PC share now.
 std::vector<Difference> apply_order(std::vector<Difference> differences);

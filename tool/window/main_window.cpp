@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
@@ -10,6 +11,8 @@
 
 #include "about_box.h"
 #include "language_keys.h"
+#include "log_dock.h"
+#include "monitor_dock.h"
 #include "port_finder.h"
 #include "profile.h"
 #include "radio_group.h"
@@ -19,13 +22,16 @@
 #include "tool_settings.h"
 #include "wait_window.h"
 #include "window_accessible.h"
+#include "workbench_texts.h"
 
 using xtool::files::Legacy;
 using xtool::files::Profile;
 
 namespace {
 
-QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString qs(const std::string& utf8) {
+  return QString::fromStdString(utf8);
+}
 
 }  // namespace
 
@@ -41,12 +47,15 @@ TfrmMain::TfrmMain(xtool::Dispatch& dispatch, ToolEnvironment env, QWidget* pare
   connectPress(btnFindPort, [this] { PortFinder::findInto(this, edtComPort, d_.japanese()); });
   AboutBox = new TAboutBox(this);
   frmWait = new TfrmWait(this);
+  setupDocks();
   setupAccessibility();
   d_.runner().set_call_observer([this](bool) { updateBusyState(); });
   placeOnDesktop();
 }
 
-TfrmMain::~TfrmMain() { d_.runner().set_call_observer(nullptr); }
+TfrmMain::~TfrmMain() {
+  d_.runner().set_call_observer(nullptr);
+}
 
 void TfrmMain::setupForms() {
   Ui::TfrmMain::setupUi(this);
@@ -57,11 +66,21 @@ void TfrmMain::setupForms() {
   Ui::CardPage::setupUi(TabSheet2);
   Ui::ExplanationPage::setupUi(tabExplanation);
 
+  SaveProfile1 = File1->addAction(QString());
+  SaveProfile1->setObjectName(QStringLiteral("SaveProfile1"));
+  CompareProfile1 = File1->addAction(QString());
+  CompareProfile1->setObjectName(QStringLiteral("CompareProfile1"));
+  ApplyProfile1 = File1->addAction(QString());
+  ApplyProfile1->setObjectName(QStringLiteral("ApplyProfile1"));
+  File1->addSeparator();
   Exit1 = File1->addAction(QString());
   Exit1->setObjectName(QStringLiteral("Exit1"));
+  View1 = new QMenu(MainMenu);
+  View1->setObjectName(QStringLiteral("View1"));
   About1 = Help1->addAction(QString());
   About1->setObjectName(QStringLiteral("About1"));
   MainMenu->addMenu(File1);
+  MainMenu->addMenu(View1);
   MainMenu->addMenu(Help1);
 
   // Long topics scroll sideways instead of being cut short.
@@ -100,6 +119,17 @@ void TfrmMain::connectHandlers() {
   connect(TreeView1, &QTreeWidget::itemSelectionChanged, this,
           [this] { TreeView1Change(TreeView1->selectedItems().value(0)); });
   connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
+  // The profile jobs are device calls like any button's: dropped while the window is busy.
+  const std::pair<QAction*, void (TfrmMain::*)()> jobs[] = {
+      {SaveProfile1, &TfrmMain::SaveProfile1Click},
+      {CompareProfile1, &TfrmMain::CompareProfile1Click},
+      {ApplyProfile1, &TfrmMain::ApplyProfile1Click},
+  };
+  for (const auto& [item, handler] : jobs) {
+    connect(item, &QAction::triggered, this, [this, h = handler] {
+      if (!isBusy()) guarded(h);
+    });
+  }
   // The about box would hold the call's handler until it is closed.
   connect(About1, &QAction::triggered, this, [this] {
     if (!isBusy()) About1Click();
@@ -157,6 +187,13 @@ void TfrmMain::readLanguage(const Profile& lang) {
   Exit1->setText(get("Menu", kMenuKeys[1]));
   Help1->setTitle(get("Menu", kMenuKeys[2]));
   About1->setText(get("Menu", kMenuKeys[3]));
+  // The later keys fall back to their English texts, not to "0".
+  for (const WorkbenchText& t : kWorkbenchTexts)
+    menu_texts_[t.key] = qs(lang.get("Menu", t.key, t.english));
+  SaveProfile1->setText(menuText("MenuItems.SaveProfile1"));
+  CompareProfile1->setText(menuText("MenuItems.CompareProfile1"));
+  ApplyProfile1->setText(menuText("MenuItems.ApplyProfile1"));
+  View1->setTitle(menuText("MenuItems.View1"));
   for (int i = 0; i < 5; ++i) {
     const std::string key = "PageSetInfo.Pages[" + std::to_string(i) + "].Caption";
     PageSetInfo->setTabText(i, get("frmMain", key.c_str()));
@@ -209,6 +246,43 @@ QString TfrmMain::contentsText(const char* key) const {
   return it == contents_.end() ? QString() : it->second;
 }
 
+QString TfrmMain::menuText(const char* key) const {
+  auto it = menu_texts_.find(key);
+  return it == menu_texts_.end() ? QString::fromUtf8(key) : it->second;
+}
+
+// The log and the line monitor, docked below the pages and hidden at first; the View menu shows
+// and hides each, and each stays so while the tool runs.
+void TfrmMain::setupDocks() {
+  auto text = [this](const char* key) { return menuText(key); };
+  auto choose = [this](const QString& title, const QString& filter) {
+    return [this, title, filter] {
+      if (env_.choose_file) return env_.choose_file(true, title, filter);
+      return QFileDialog::getSaveFileName(this, title, QString(), filter);
+    };
+  };
+  auto report = [this](const QString& why) { showMessageBox(why); };
+  dckLog = new LogDock(text, this);
+  dckLog->setChooseFile(
+      choose(dckLog->btnLogSave->text(), QStringLiteral("Text (*.txt);;All files (*)")));
+  dckLog->setReport(report);
+  dckMonitor = new MonitorDock(text, this);
+  dckMonitor->setChooseFile(choose(dckMonitor->btnMonitorSave->text(),
+                                   QStringLiteral("Trace (*.trace *.txt);;All files (*)")));
+  dckMonitor->setReport(report);
+  for (QDockWidget* dock :
+       {static_cast<QDockWidget*>(dckLog), static_cast<QDockWidget*>(dckMonitor)}) {
+    dock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    dock->hide();
+    View1->addAction(dock->toggleViewAction());
+  }
+  dckLog->toggleViewAction()->setObjectName(QStringLiteral("Log1"));
+  dckMonitor->toggleViewAction()->setObjectName(QStringLiteral("Monitor1"));
+  tabifyDockWidget(dckLog, dckMonitor);
+  dckMonitor->start();
+}
+
 QWidget* TfrmMain::control(const QString& name) const {
   return findChild<QWidget*>(name);
 }
@@ -222,9 +296,8 @@ void TfrmMain::SetCaption(QWidget* w, const QString& text) {
     button->setText(text);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     label->setText(text);
-  } else if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()
-                                                         ? w->parentWidget()->parentWidget()
-                                                         : nullptr)) {
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(
+                 w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
     tabs->setTabText(tabs->indexOf(w), text);
   }
 }
@@ -248,14 +321,28 @@ void TfrmMain::setupAccessibility() {
   }
 }
 
-void TfrmMain::setStatus(const QString& text) { StatusBar1->showMessage(text); }
+void TfrmMain::setStatus(const QString& text) {
+  StatusBar1->showMessage(text);
+  if (dckLog && !text.isEmpty()) dckLog->add(text);
+}
 
 xtool::SettingStatus TfrmMain::statusOf(const char* message_key) {
   return xtool::SettingStatus(message(message_key), [this](const QString& t) { setStatus(t); });
 }
-void TfrmMain::clearStatus() { StatusBar1->clearMessage(); }
+void TfrmMain::clearStatus() {
+  StatusBar1->clearMessage();
+}
 
 void TfrmMain::showMessageBox(const QString& text) {
+  showBox(text, menuText("Log.MessageBox"));
+}
+
+void TfrmMain::showInputError(const QString& text) {
+  showBox(text, menuText("Log.InputCheck"));
+}
+
+void TfrmMain::showBox(const QString& text, const QString& mark) {
+  if (dckLog) dckLog->add(text, mark);
   if (env_.message) {
     env_.message(text);
     return;
@@ -319,9 +406,13 @@ void TfrmMain::SetWaitProgress(int done, int count) {
   QCoreApplication::processEvents();
 }
 
-void TfrmMain::Exit1Click() { close(); }
+void TfrmMain::Exit1Click() {
+  close();
+}
 
-void TfrmMain::About1Click() { AboutBox->exec(); }
+void TfrmMain::About1Click() {
+  AboutBox->exec();
+}
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   // A device call in progress ends first (at most the reader's time-out); the window then

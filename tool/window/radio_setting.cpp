@@ -7,7 +7,7 @@
 void TfrmMain::setRadioSetting(TRadioGroup* group, const char* input_error, const char* message_key,
                                SingleValueCall call) {
   const int index = group->itemIndex();
-  if (index < 0) return showMessageBox(message(input_error));
+  if (index < 0) return showInputError(message(input_error));
   const auto p1 = xtool::ToCString(xtool::IndexText(index));
   xtool::OutputBuffer out(xtool::kSingleValueOutput);
   statusOf(message_key).set((d_.*call)(p1.get(), out.get()), d_, xtool::kResetNg);

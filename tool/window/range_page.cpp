@@ -213,14 +213,14 @@ bool TfrmMain::ValidateRangeFields() {
   for (int i = 0; i < 8; ++i) {
     if (edits[i]->text().isEmpty()) {
       const FieldTexts& f = kFieldTexts[i];
-      showMessageBox(QString::fromUtf8(japanese ? f.empty_ja : f.empty_en));
+      showInputError(QString::fromUtf8(japanese ? f.empty_ja : f.empty_en));
       return false;
     }
   }
   for (int i = 0; i < 8; ++i) {
     if (!InByteRange(edit_value(edits[i]))) {
       const FieldTexts& f = kFieldTexts[i];
-      showMessageBox(QString::fromUtf8(japanese ? f.range_ja : f.range_en));
+      showInputError(QString::fromUtf8(japanese ? f.range_ja : f.range_en));
       return false;
     }
   }

@@ -23,18 +23,18 @@ constexpr int kShTimedMode = 1;  // F1: the card is held with a timer (the p3 gr
 void TfrmMain::btnCmd_SH_SetClick() {
   const int mode = ragCmd_SH_p2->itemIndex();
   if (mode < 0 || mode >= static_cast<int>(std::size(kShEndModes))) {
-    return showMessageBox(message("MsgCmd_SH_p2_InputError"));
+    return showInputError(message("MsgCmd_SH_p2_InputError"));
   }
   // The timer part goes only with the timed mode; the other modes take no third value.
   std::string timer;
   if (mode == kShTimedMode) {
     const int expiry = ragCmd_SH_p31->itemIndex();
-    if (expiry < 0) return showMessageBox(message("MsgCmd_SH_p31_InputError"));
+    if (expiry < 0) return showInputError(message("MsgCmd_SH_p31_InputError"));
     if (expiry == 0) {
       timer = "F00";
     } else {
       const QString seconds = edtCmd_SH_p32->text();
-      if (seconds.isEmpty()) return showMessageBox(message("MsgCmd_SH_p32_InputError"));
+      if (seconds.isEmpty()) return showInputError(message("MsgCmd_SH_p32_InputError"));
       // Joined as Qt text: GCC 12 warns falsely (-Wrestrict) about the std::string forms.
       timer = ((expiry == 1 ? QStringLiteral("F") : QStringLiteral("S")) + seconds).toStdString();
     }
@@ -92,7 +92,7 @@ void TfrmMain::btnCmd_SS_GetClick() {
 // the first alone and adds the rest itself.
 void TfrmMain::btnCmd_SP_SetClick() {
   const int index = ragCmd_SP_p1->itemIndex();
-  if (index < 0) return showMessageBox(message("MsgCmd_SP_p1_InputError"));
+  if (index < 0) return showInputError(message("MsgCmd_SP_p1_InputError"));
   const auto p1 = ToCString(IndexText(index));
   const auto fixed = ToCString("F");
   OutputBuffer out(xtool::kPowerOnOffOutput);
@@ -130,7 +130,7 @@ void TfrmMain::btnCmd_SM_GetClick() {
 
 void TfrmMain::btnCmd_SY_SetClick() {
   const QString count = edtCmd_SY->text();
-  if (count.isEmpty()) return showMessageBox(message("MsgCmd_SY_InputError"));
+  if (count.isEmpty()) return showInputError(message("MsgCmd_SY_InputError"));
   const auto p1 = ToCString(count.toStdString());
   OutputBuffer out(xtool::kSingleValueOutput);
   const SettingStatus status = statusOf("MsgCmd_SY");

@@ -65,7 +65,7 @@ void ShowOperation(const OperationGroup& g, std::string_view reply) {
 
 void TfrmMain::btnCmd_SB_SetClick() {
   const OperationGroup g = buzzer(*this);
-  if (const char* key = FirstInputError(g)) return showMessageBox(message(key));
+  if (const char* key = FirstInputError(g)) return showInputError(message(key));
   const auto p = OperationValues(g);
   OutputBuffer out(xtool::kOperationOutput);
   const SettingStatus status = statusOf("MsgCmd_SB");
@@ -86,7 +86,7 @@ void TfrmMain::btnCmd_SB_GetClick() {
 
 void TfrmMain::btnCmd_SL_SetClick() {
   const OperationGroup g = led(*this);
-  if (const char* key = FirstInputError(g)) return showMessageBox(message(key));
+  if (const char* key = FirstInputError(g)) return showInputError(message(key));
   const auto p = OperationValues(g);
   OutputBuffer out(xtool::kOperationOutput);
   const SettingStatus status = statusOf("MsgCmd_SL");

@@ -9,12 +9,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dispatch.h"
 #include "explanation_tree.h"
 #include "profile.h"
+#include "profile_apply.h"
+#include "profile_compare.h"
+#include "reader_profile.h"
+#include "reader_readout.h"
 #include "reply_text.h"
 #include "setting_command.h"
 #include "tool_environment.h"
@@ -31,6 +36,9 @@ class TRadioGroup;
 class QTreeWidgetItem;
 class TAboutBox;
 class TfrmWait;
+class LogDock;
+class MonitorDock;
+class ProfileDialog;
 
 class TfrmMain : public QMainWindow,
                  public Ui::TfrmMain,
@@ -51,6 +59,13 @@ class TfrmMain : public QMainWindow,
 
   QAction* Exit1 = nullptr;
   QAction* About1 = nullptr;
+  // File menu: reader profiles. View menu: the log and the line monitor, shown or hidden.
+  QAction* SaveProfile1 = nullptr;
+  QAction* CompareProfile1 = nullptr;
+  QAction* ApplyProfile1 = nullptr;
+  QMenu* View1 = nullptr;
+  LogDock* dckLog = nullptr;
+  MonitorDock* dckMonitor = nullptr;
   QTimer* Timer1 = nullptr;
   QToolButton* btnFindPort = nullptr;  // lists the ports this user can open
   TfrmWait* frmWait = nullptr;
@@ -59,6 +74,8 @@ class TfrmMain : public QMainWindow,
   // The language file's texts kept for the handlers.
   QString message(const char* key) const;
   QString contentsText(const char* key) const;
+  // A text of the profile items, the log and the monitor (Menu section, English when missing).
+  QString menuText(const char* key) const;
   const std::string& languageFile() const { return language_file_; }
 
   void ShowWait();
@@ -147,6 +164,10 @@ class TfrmMain : public QMainWindow,
   void TreeView1Change(QTreeWidgetItem* node);
   void Exit1Click();
   void About1Click();
+  // Reader profiles.
+  void SaveProfile1Click();
+  void CompareProfile1Click();
+  void ApplyProfile1Click();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -164,6 +185,43 @@ class TfrmMain : public QMainWindow,
   void setInitialSelections();
   void FormClose();
   void showMessageBox(const QString& text);
+  // The message box of an input check: logged as one.
+  void showInputError(const QString& text);
+  void showBox(const QString& text, const QString& mark);
+  void setupDocks();
+  // The wait window for a profile job, with its progress and Cancel.
+  class JobScope {
+   public:
+    explicit JobScope(TfrmMain& w);
+    ~JobScope();
+    JobScope(const JobScope&) = delete;
+    JobScope& operator=(const JobScope&) = delete;
+    bool cancelled() const;
+
+   private:
+    TfrmMain& w_;
+    WaitScope wait_;
+  };
+  struct ProfileComparison {
+    QString path;
+    xtool::settings::ReaderProfile profile;
+    xtool::settings::Readout before;
+    std::vector<xtool::settings::Difference> differences;
+  };
+  QString chooseProfileFile(bool save, const QAction* item);
+  bool showProfileDialog(ProfileDialog& dialog);
+  std::optional<xtool::settings::ReaderProfile> loadProfileFile(const QString& path);
+  std::optional<xtool::settings::Readout> readForProfile(const JobScope& job,
+                                                         xtool::settings::Scope scope,
+                                                         const QAction* item);
+  std::optional<ProfileComparison> compareWithFile(const QAction* item);
+  static QStringList differenceRow(const xtool::settings::Difference& d);
+  QString differenceSummary(const ProfileComparison& c) const;
+  void showApplyOutcome(const ProfileComparison& c,
+                        const std::vector<xtool::settings::Difference>& order,
+                        const xtool::settings::ApplyOutcome& o, const QStringList& failures);
+  void followReaderLine(const xtool::settings::ReaderProfile& profile,
+                        const xtool::settings::ApplyOutcome& o);
   // Runs a handler as a button does: an error it raises is shown in the standard error box.
   void guarded(void (TfrmMain::*handler)());
   void connectPageHandlers();
@@ -194,6 +252,7 @@ class TfrmMain : public QMainWindow,
   std::string language_file_;
   std::map<std::string, QString> messages_;
   std::map<std::string, QString> contents_;
+  std::map<std::string, QString> menu_texts_;
   QFile manual_;
   int wait_depth_ = 0;  // ShowWait calls not yet matched by HideWait
   bool busy_ = false;   // as last told to assistive technology

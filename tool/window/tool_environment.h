@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class ProfileDialog;
+
 struct ToolEnvironment {
   std::vector<std::string> settings_dirs;  // xervtool.ini: the program's folder, then the user's
                                            // and the system's configuration folders
@@ -17,6 +19,11 @@ struct ToolEnvironment {
   std::vector<std::string> manual_dirs;    // the manual: as data_dirs, then the current directory
   // Shows one message with an OK button; empty: a QMessageBox.
   std::function<void(const QString&)> message;
+  // Asks for a file to open (save false) or to write (save true); empty: a QFileDialog. An empty
+  // answer leaves the job.
+  std::function<QString(bool save, const QString& title, const QString& filter)> choose_file;
+  // Shows a profile job's dialog and answers whether it was accepted; empty: its exec().
+  std::function<bool(ProfileDialog&)> show_dialog;
   // Sees each accessibility event the main window sends of itself, before Qt hands it on.
   std::function<void(QAccessibleEvent&)> accessibility_event;
 };

@@ -7,11 +7,23 @@ TfrmWait::TfrmWait(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
   setupUi(this);
   setFixedSize(442, 123);
   setAutoFillBackground(true);
+  connect(btnCancel, &QPushButton::clicked, this, [this] {
+    cancel_requested_ = true;
+    btnCancel->setEnabled(false);
+  });
+}
+
+void TfrmWait::setCancellable(bool cancellable, const QString& caption) {
+  cancel_requested_ = false;
+  if (!caption.isEmpty()) btnCancel->setText(caption);
+  btnCancel->setEnabled(cancellable);
+  btnCancel->setVisible(cancellable);
 }
 
 void TfrmWait::showWithText(const QString& text) {
   Label1->setText(text);
   setProgress(0, 0);
+  setCancellable(false);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }

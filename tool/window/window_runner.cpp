@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QThread>
+#include <QWindow>
 
 WindowRunner::WindowRunner(QObject* parent) : QObject(parent) {
   cursor_timer_.setSingleShot(true);
@@ -15,7 +16,9 @@ WindowRunner::WindowRunner(QObject* parent) : QObject(parent) {
   });
 }
 
-WindowRunner::~WindowRunner() { worker_.wait_idle(); }
+WindowRunner::~WindowRunner() {
+  worker_.wait_idle();
+}
 
 int32_t WindowRunner::run(const std::function<int32_t()>& call) {
   if (running_) return xtool::kBusy;
@@ -28,11 +31,9 @@ int32_t WindowRunner::run(const std::function<int32_t()>& call) {
   done_ = false;
   QEventLoop loop;
   loop_ = &loop;
-  const bool posted = worker_.post([&result, &call] { result = call(); },
-                                   [this] {
-                                     QMetaObject::invokeMethod(this, &WindowRunner::finished,
-                                                               Qt::QueuedConnection);
-                                   });
+  const bool posted = worker_.post(
+      [&result, &call] { result = call(); },
+      [this] { QMetaObject::invokeMethod(this, &WindowRunner::finished, Qt::QueuedConnection); });
   if (posted) {
     qApp->installEventFilter(this);
     cursor_timer_.start();
@@ -55,7 +56,14 @@ void WindowRunner::finished() {
   if (loop_) loop_->quit();
 }
 
+bool WindowRunner::open(QObject* watched) const {
+  if (!open_) return false;
+  if (auto* w = qobject_cast<QWidget*>(watched)) return w == open_ || open_->isAncestorOf(w);
+  return watched == open_->windowHandle();
+}
+
 bool WindowRunner::eventFilter(QObject* watched, QEvent* event) {
+  if (open(watched)) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 
 #include "call_runner.h"
@@ -25,6 +27,9 @@ class WindowRunner final : public QObject, public xtool::CallRunner {
   int32_t run(const std::function<int32_t()>& call) override;
   bool busy() const override { return running_; }
 
+  // Input for this window (the wait window's Cancel) still reaches it during a call.
+  void setOpenDuringCalls(QWidget* window) { open_ = window; }
+
   // How long a call may run before the busy cursor shows.
   static constexpr int kBusyCursorDelayMs = 150;
 
@@ -33,6 +38,7 @@ class WindowRunner final : public QObject, public xtool::CallRunner {
 
  private:
   void finished();
+  bool open(QObject* watched) const;
 
   xtool::CallWorker worker_;
   QTimer cursor_timer_;
@@ -40,4 +46,5 @@ class WindowRunner final : public QObject, public xtool::CallRunner {
   bool running_ = false;
   bool done_ = false;
   bool cursor_shown_ = false;
+  QPointer<QWidget> open_;
 };

@@ -1,0 +1,124 @@
+#include "trace_entry.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace xtool {
+
+namespace {
+
+constexpr std::string_view kToReader = "host>rdr  ";
+constexpr std::string_view kFromReader = "rdr>host  ";
+constexpr std::string_view kNote = "-- ";
+
+bool digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// "     0.327 " -> 327; the rest of the line after the stamp's space in `rest`.
+std::optional<std::int64_t> stamp(std::string_view line, std::string_view& rest) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  std::int64_t seconds = 0;
+  const std::size_t first = i;
+  // Up to nine digits of seconds (decades): a time stamp far beyond that is no stamp.
+  while (i < line.size() && digit(line[i]) && i - first < 9) {
+    seconds = seconds * 10 + (line[i] - '0');
+    ++i;
+  }
+  if (i == first || i + 5 > line.size() || line[i] != '.') return std::nullopt;
+  if (!digit(line[i + 1]) || !digit(line[i + 2]) || !digit(line[i + 3]) || line[i + 4] != ' ')
+    return std::nullopt;
+  const std::int64_t ms =
+      (line[i + 1] - '0') * 100 + (line[i + 2] - '0') * 10 + (line[i + 3] - '0');
+  rest = line.substr(i + 5);
+  return seconds * 1000 + ms;
+}
+
+}  // namespace
+
+std::optional<TraceEntry> parse_trace_line(std::string_view line) {
+  std::string_view rest;
+  const std::optional<std::int64_t> ms = stamp(line, rest);
+  if (!ms) return std::nullopt;
+  TraceEntry e;
+  e.ms = *ms;
+  if (rest.substr(0, kNote.size()) == kNote) {
+    e.kind = TraceEntry::Kind::Note;
+    e.note = rest.substr(kNote.size());
+    return e;
+  }
+  if (rest.substr(0, kToReader.size()) == kToReader) {
+    e.kind = TraceEntry::Kind::ToReader;
+  } else if (rest.substr(0, kFromReader.size()) == kFromReader) {
+    e.kind = TraceEntry::Kind::FromReader;
+  } else {
+    return std::nullopt;
+  }
+  rest.remove_prefix(kToReader.size());
+  // The text stands between the first "  |" and the line's last '|' (a '|' byte shows as itself).
+  const std::size_t bar = rest.find("  |");
+  if (bar == std::string_view::npos || rest.size() < bar + 4 || rest.back() != '|')
+    return std::nullopt;
+  e.hex = rest.substr(0, bar);
+  e.text = rest.substr(bar + 3, rest.size() - bar - 4);
+  return e;
+}
+
+std::string time_of_day(std::chrono::system_clock::time_point t) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch());
+  const std::time_t seconds = static_cast<std::time_t>(ms.count() / 1000);
+  std::tm tm{};
+  localtime_r(&seconds, &tm);
+  char out[32];
+  std::snprintf(out, sizeof out, "%02d:%02d:%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>(ms.count() % 1000));
+  return out;
+}
+
+MonitorFormat::MonitorFormat(std::string to_reader, std::string from_reader)
+    : to_reader_(std::move(to_reader)), from_reader_(std::move(from_reader)) {}
+
+std::string MonitorFormat::line(std::string_view trace_line, WallClock::time_point read_at) {
+  const std::optional<TraceEntry> e = parse_trace_line(trace_line);
+  if (!e) return time_of_day(read_at) + "          " + std::string(trace_line);
+  // The open's own line is written at stamp 0 and read at once: it fixes the time of day of
+  // every stamp after it. Before any open is seen, the line's own reading time does.
+  const bool open =
+      e->kind == TraceEntry::Kind::Note && e->note.find("rs_PortOpen") != std::string::npos;
+  if (open || !open_at_) {
+    open_at_ = read_at - std::chrono::milliseconds(e->ms);
+    if (open) previous_ms_.reset();
+  }
+  const WallClock::time_point at = *open_at_ + std::chrono::milliseconds(e->ms);
+  char gap[32] = "        ";
+  if (previous_ms_) {
+    const std::int64_t g = e->ms - *previous_ms_;
+    std::snprintf(gap, sizeof gap, "%+8.3f", static_cast<double>(g) / 1000.0);
+  }
+  previous_ms_ = e->ms;
+  std::string out = time_of_day(at);
+  out += "  ";
+  out += gap;
+  out += "  ";
+  switch (e->kind) {
+    case TraceEntry::Kind::Note:
+      out += "-- ";
+      out += e->note;
+      return out;
+    case TraceEntry::Kind::ToReader:
+      out += to_reader_;
+      break;
+    case TraceEntry::Kind::FromReader:
+      out += from_reader_;
+      break;
+  }
+  out += "  ";
+  out += e->hex;
+  out += "  |";
+  out += e->text;
+  out += '|';
+  return out;
+}
+
+}  // namespace xtool
