@@ -2,6 +2,11 @@
 // for every frame and control byte on the line, both ways, in the virtual reader's trace format,
 // plus a few lines of its own that start with "--" (the port being opened and closed, a failed
 // write). Off, it costs the link one test of on() per frame and nothing else.
+//
+// A trace never holds up or ends the host program: it is written without blocking; into a pipe
+// (a monitor reading the trace) a line goes whole or not at all, and lines that did not fit are
+// counted and said in a note once there is room again; a pipe whose reader has gone raises no
+// SIGPIPE.
 #pragma once
 
 #include <chrono>
@@ -35,9 +40,13 @@ class WireTrace {
 
  private:
   void write_line(std::string_view line);
+  // Writes the whole line or nothing; false when it did not go.
+  bool write_whole(std::string_view line);
 
   int fd_ = -1;
   bool own_fd_ = false;  // standard error is the program's, and stays open
+  bool pipe_ = false;    // a pipe or socket: whole lines only, and no SIGPIPE
+  std::size_t lost_ = 0;  // lines that did not fit, not yet said
   Clock::time_point start_{};
   std::mutex mu_;
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,13 @@ std::vector<TraceLine> parse_trace(const std::vector<std::string>& raw) {
 
 std::vector<std::string> read_lines(const std::string& path) {
   std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> read_lines_of(const std::string& text) {
+  std::istringstream in(text);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
@@ -294,6 +302,69 @@ TEST_F(TraceTest, VariableIsReadWhenThePortOpens) {
   EXPECT_EQ(frames[1], "rdr>host  06  |<ACK>|");
   EXPECT_EQ(::stat(trace_path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "the trace holds card data: the user's only";
+}
+
+// --- A pipe that a monitor reads -------------------------------------------------------------
+
+// A FIFO with its reading end open (as a monitor holds it), and the trace pointed at it.
+class PipeTraceTest : public TraceTest {
+ protected:
+  void SetUp() override {
+    TraceTest::SetUp();
+    path_ = xtest::com_dir() + "/monitor.fifo";
+    ::unlink(path_.c_str());
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    reader_fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader_fd_, 0);
+    ::setenv("XERV_TRACE", path_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (reader_fd_ >= 0) ::close(reader_fd_);
+  }
+  // Everything the pipe holds now.
+  std::string drain() {
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(reader_fd_, buf, sizeof buf)) > 0;) out.append(buf, n);
+    return out;
+  }
+
+  std::string path_;
+  int reader_fd_ = -1;
+};
+
+// The monitor goes away while the port is open: the library's next line must not end the host
+// program with SIGPIPE, and every command goes on.
+TEST_F(PipeTraceTest, AReaderThatLeavesEndsNothing) {
+  start_traced_reader();
+  ::close(reader_fd_);
+  reader_fd_ = -1;
+  command_and_reports();
+  EXPECT_EQ(rs_PortClose(), 0);
+}
+
+// A monitor that falls behind fills the pipe: lines that do not fit are lost whole (never cut),
+// and the first line that fits again is a note that says how many.
+TEST_F(PipeTraceTest, AFullPipeLosesWholeLinesAndSaysHowMany) {
+  start_traced_reader();
+  drain();  // the open's note
+  // Fill the pipe to a few bytes short of full, as a slow monitor would leave it.
+  const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const int size = ::fcntl(writer, F_GETPIPE_SZ);
+  ASSERT_GT(size, 20);
+  const std::string filler(static_cast<std::size_t>(size) - 20, 'x');
+  ASSERT_EQ(::write(writer, filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
+  ASSERT_EQ(kLibrary.read(), 0);  // its frame and the reader's ACK: two lines, neither fits
+  ::close(writer);
+  EXPECT_EQ(drain(), filler) << "nothing of a line went into the last 20 bytes";
+  ASSERT_EQ(kLibrary.read(), 0);
+  ASSERT_EQ(rs_PortClose(), 0);
+  const std::vector<std::string> lines = read_lines_of(drain());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("-- 2 lines lost: the trace's reader did not keep up"), std::string::npos)
+      << lines[0];
+  EXPECT_EQ(frame_bodies(parse_trace({lines[1], lines[2]})).size(), 2u) << "the next read, whole";
 }
 
 struct Unwritable {
