@@ -3,6 +3,7 @@
 // its text needs or sticking out of the control that holds it.
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QScreen>
 #include <string_view>
 
@@ -83,6 +84,20 @@ TEST(WindowSize, NothingIsClippedOnAnyPage) {
       QCoreApplication::processEvents();
       expect_nothing_clipped(w.centralWidget(), "page " + std::to_string(page));
     }
+  }
+}
+
+// Every topic of the explanation tree shows whole, the tree fully open: nothing to scroll sideways.
+TEST(WindowSize, EveryTopicOfTheTreeShowsWhole) {
+  for (const auto& s : kSettings) {
+    SCOPED_TRACE(s.what);
+    WindowWith window(s.settings);
+    TfrmMain& w = window.tool.w();
+    w.show();
+    w.TreeView1->expandAll();
+    QCoreApplication::processEvents();
+    ASSERT_GT(w.TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(w.TreeView1->horizontalScrollBar()->maximum(), 0);
   }
 }
 

@@ -1,6 +1,9 @@
 // The explanation tree and the manual it leads into.
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
+#include <algorithm>
+#include <functional>
 
 #include "manual_text.h"
 #include "read_file.h"
@@ -72,7 +75,27 @@ bool TfrmMain::loadExplanationTree() {
     return false;
   }
   add_nodes(tree.roots, nullptr, TreeView1);
+  fitTreeToTopics();
   return true;
+}
+
+// The tree is as wide as its longest topic, expanded, in the window's font (and no narrower
+// than 230 pixels), so that no topic is cut short at the side; a larger font widens the window.
+void TfrmMain::fitTreeToTopics() {
+  const QFontMetrics metrics(TreeView1->font());
+  int widest = 0;
+  const std::function<void(const QTreeWidgetItem*, int)> visit = [&](const QTreeWidgetItem* item,
+                                                                      int depth) {
+    widest = std::max(widest, metrics.horizontalAdvance(item->text(0)) +
+                                  (depth + 1) * TreeView1->indentation());
+    for (int i = 0; i < item->childCount(); ++i) visit(item->child(i), depth + 1);
+  };
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) visit(TreeView1->topLevelItem(i), 0);
+  // The item's own margins, the frame on both sides and a vertical scroll bar, should one show.
+  const int margins = 2 * TreeView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+  const int width = widest + margins + 2 * TreeView1->frameWidth() +
+                    TreeView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  TreeView1->setFixedWidth(std::max(kTreeMinimumWidth, width));
 }
 
 bool TfrmMain::loadManual() {

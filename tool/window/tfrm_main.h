@@ -181,6 +181,8 @@ class TfrmMain : public QMainWindow,
   void readSettings();
   void readLanguage(const xtool::files::Profile& lang);
   bool loadExplanationTree();
+  void fitTreeToTopics();
+  static constexpr int kTreeMinimumWidth = 230;
   bool loadManual();
   void setInitialSelections();
   void FormClose();
