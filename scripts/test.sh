@@ -40,8 +40,9 @@ stamp "AddressSanitizer tests"
 wait "$builds" || { tail -n 60 build/other-builds.log; echo "ThreadSanitizer or fuzz build failed" >&2; exit 1; }
 stamp "ThreadSanitizer and fuzz builds"
 
+# These tests, too, wait on their readers most of the time: two more slots than cores.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 300 \
+  ctest --test-dir build/tsan -j "$((jobs + 2))" --output-on-failure --timeout 300 \
   -L 'link|lib|reader|faults|soak|sim|trace|tooldispatch|settings|ctl'
 stamp "ThreadSanitizer tests"
 

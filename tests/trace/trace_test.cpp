@@ -319,6 +319,7 @@ class PipeTraceTest : public TraceTest {
     ::setenv("XERV_TRACE", path_.c_str(), 1);
   }
   void TearDown() override {
+    TraceTest::TearDown();
     if (reader_fd_ >= 0) ::close(reader_fd_);
   }
   // Everything the pipe holds now.
