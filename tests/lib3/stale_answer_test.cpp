@@ -2,45 +2,20 @@
 // over, nothing copied, and the command waits on for its own answer.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <thread>
 
-#include "host_test.h"
-#include "pty_reader.h"
+#include "stale_answer.h"
 #include "xerv/xerv3com.h"
 
 namespace xtest {
 namespace {
 
-using namespace std::chrono_literals;
 
 constexpr const char* N = nullptr;
 constexpr char kVersion[] = "VR1.23    20261210";
 
-class StaleAnswer : public HostTest {
- protected:
-  // The reader answers each command with `first`, then, after a pause, with `then` (if any).
-  void answer(Bytes first, Bytes then = {}) {
-    reader.answer_with([this, first, then](const Bytes& frame) {
-      if (frame == Bytes{0x06}) return Bytes{};  // the library's acknowledgement of a report
-      if (then.empty()) return first;
-      reader.send(first);
-      std::this_thread::sleep_for(250ms);
-      return then;
-    });
-  }
-};
-
-struct Case {
-  const char* name;
-  std::function<int32_t(char*)> call;
-  std::size_t size;  // the buffer the header asks for
-  Bytes first;
-  Bytes then;
-  int32_t result;
-  std::string out;  // "#..." when the buffer is untouched
-};
+using StaleAnswer = StaleAnswerTest;
+using Case = StaleAnswerTest::Case;
 
 TEST_F(StaleAnswer, OnlyTheCommandsOwnLettersAnswerIt) {
   const auto version = [](char* o) { return ProgVersion_Read(o); };
@@ -62,15 +37,7 @@ TEST_F(StaleAnswer, OnlyTheCommandsOwnLettersAnswerIt) {
        untouched16},
       {"unknown letters are taken", shutter, 2, framed("ZZ1"), {}, 909, "#"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    answer(c.first, c.then);
-    std::vector<char> buffer(c.size, '#');
-    buffer.back() = '\0';
-    EXPECT_EQ(c.call(buffer.data()), c.result);
-    EXPECT_EQ(std::string(buffer.data()), c.out);
-    reader.stop_answering();
-  }
+  run_cases(cases);
 }
 
 // As a busy host sees it: a query times out, its answer comes while the next command waits.
