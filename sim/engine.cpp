@@ -32,6 +32,7 @@ void Engine::trace(std::string_view direction, std::span<const std::uint8_t> byt
 
 void Engine::on_chunk(std::span<const std::uint8_t> chunk, Time now) {
   trace(devlink::kHostToReader, chunk, now);
+  last_host_ = now - timing_.silence;  // the chunk ended that long ago
   for (Piece& piece : split_chunk(chunk)) {
     if (piece.kind == Piece::Kind::Control) {
       record({HostFrame::Kind::Control, piece.bytes, {}});
@@ -145,7 +146,8 @@ void Engine::queue_write(Bytes bytes, Time at, bool spaced) {
 }
 
 Time Engine::due_at(const Out& out) const {
-  return out.spaced ? std::max(out.at, last_send_ + timing_.frame_gap) : out.at;
+  if (!out.spaced || last_host_ >= last_send_ + timing_.host_silence) return out.at;
+  return std::max(out.at, last_send_ + timing_.frame_gap);
 }
 
 void Engine::send_frame(std::string_view text, Time now) {

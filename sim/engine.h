@@ -26,6 +26,10 @@ struct Timing {
   milliseconds silence{5};         // ends a frame from the host (who writes a frame in one go)
   milliseconds report_delay{300};  // from a read's ACK to its card report (the card moving in)
   milliseconds frame_gap{250};     // between two of the reader's frames, so the host takes each
+  // The silence that ends a frame at the host. A host frame that came at least this long after
+  // the reader's last write shows that the host has taken that write: the answer to it may go
+  // out at once.
+  milliseconds host_silence{100};
   milliseconds ack_timeout{1000};  // how long a report waits for the host's ACK
   int report_attempts = 3;         // sends of one report before it is given up
   std::optional<milliseconds> auto_card;  // present a sample card this long after a read or write
@@ -56,8 +60,9 @@ class Engine {
   // A queued report may go out now (nothing else is being sent).
   bool report_due(Time now) const;
   // The next write due by now, if any: one write to the line. Every frame and control answer
-  // waits a frame gap after the reader's last write, so that the host takes each apart; call
-  // written() right after writing it.
+  // waits a frame gap after the reader's last write, so that the host takes each apart, unless
+  // the host has written since it took that write (see Timing::host_silence); call written()
+  // right after writing it.
   std::optional<Bytes> take_next(Time now);
   // The write that take_next gave has reached the line at `at`: the frame gap, and the ACK wait of
   // a report, count from here.
@@ -143,6 +148,7 @@ class Engine {
   std::deque<Bytes> deferred_;  // host frames that came while a report waited for its ACK
   Time armed_at_{};
   Time last_send_{};            // when the reader's last write reached the line
+  Time last_host_{};            // when the host's last bytes came
   bool taken_report_ = false;   // the write take_next gave last is a report's send
 
   int nak_ = 0;

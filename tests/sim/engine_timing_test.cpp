@@ -39,17 +39,31 @@ class EngineTiming : public ::testing::Test {
   Engine engine{xsim::ReaderState(xsim::Protocol::Xerv3, 101), timing(), t0};
 };
 
-// A command that came while a report waited for its ACK is answered a frame gap after the
-// report reached the line, not at once when the ACK comes.
-TEST_F(EngineTiming, HeldBackCommandIsAnsweredAFrameGapAfterTheReport) {
-  engine.queue_report("AE12", t0);
-  engine.on_time(t0, false);
-  ASSERT_EQ(writes_at(t0, 40ms), std::vector<Bytes>{xtest::framed("AE12")});  // on the line at +40
-  engine.on_chunk(xtest::framed("SS"), t0 + 60ms);
-  engine.on_chunk(Bytes{0x06}, t0 + 150ms);
-  EXPECT_TRUE(writes_at(t0 + 150ms).empty());
-  EXPECT_TRUE(writes_at(t0 + 289ms).empty()) << "the gap counts from the write at +40";
-  EXPECT_EQ(writes_at(t0 + 290ms), std::vector<Bytes>{xtest::framed("SS0")});
+// A command that came while a report waited for its ACK is answered when the ACK comes: at once
+// when the ACK shows that the host took the report (it came the host's silence after the report
+// reached the line), else a frame gap after the report (an ACK that crossed it: the host may not
+// have taken it yet). Either way the gap counts from the write's real time, not its planned one.
+TEST_F(EngineTiming, HeldBackCommandIsAnsweredOnlyWhenTheHostHasTakenTheReport) {
+  const struct {
+    const char* name;
+    std::chrono::milliseconds ack_at;  // from t0; the report reaches the line at +40
+    std::chrono::milliseconds answered_at;
+  } cases[] = {
+      {"an ACK that crossed the report", 100ms, 290ms},
+      {"an ACK after the host took the report", 150ms, 150ms},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    xsim::Engine e{xsim::ReaderState(xsim::Protocol::Xerv3, 101), timing(), t0};
+    e.queue_report("AE12", t0);
+    e.on_time(t0, false);
+    ASSERT_TRUE(e.take_next(t0));
+    e.written(t0 + 40ms);
+    e.on_chunk(xtest::framed("SS"), t0 + 60ms);
+    e.on_chunk(Bytes{0x06}, t0 + c.ack_at + timing().silence);
+    EXPECT_FALSE(e.take_next(c.answered_at + t0 - 1ms));
+    EXPECT_EQ(e.take_next(c.answered_at + t0 + timing().silence), xtest::framed("SS0"));
+  }
 }
 
 // Two answers due at once go out a frame gap apart.
