@@ -19,8 +19,9 @@ std::vector<std::string> Engine::take_notes() {
 }
 
 void Engine::record(HostFrame frame) {
-  received_.push_back(std::move(frame));
   ++received_count_;
+  if (frame.kind != HostFrame::Kind::Control) ++frames_received_;
+  received_.push_back(std::move(frame));
   if (received_.size() > kHistory) received_.pop_front();
 }
 

@@ -86,6 +86,7 @@ class Engine {
   std::vector<HostFrame> received() const { return {received_.begin(), received_.end()}; }
   std::vector<Bytes> sent() const { return {sent_.begin(), sent_.end()}; }
   std::size_t received_count() const { return received_count_; }
+  std::size_t frames_received() const { return frames_received_; }  // control answers left out
   int acknowledged_reports() const { return acknowledged_; }
   int abandoned_reports() const { return abandoned_; }
   // Reports sent again because their ACK did not come within the ACK wait.
@@ -159,6 +160,7 @@ class Engine {
   std::deque<HostFrame> received_;
   std::deque<Bytes> sent_;
   std::size_t received_count_ = 0;
+  std::size_t frames_received_ = 0;
   int acknowledged_ = 0;
   int abandoned_ = 0;
   int late_resends_ = 0;

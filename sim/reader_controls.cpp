@@ -224,6 +224,16 @@ bool VirtualReader::wait_received(std::size_t count, milliseconds timeout) const
   return changed_.wait_for(lock, timeout, [&] { return engine_.received_count() >= count; });
 }
 
+std::size_t VirtualReader::frames_received() const {
+  std::lock_guard lock(mu_);
+  return engine_.frames_received();
+}
+
+bool VirtualReader::wait_frames(std::size_t count, milliseconds timeout) const {
+  std::unique_lock lock(mu_);
+  return changed_.wait_for(lock, timeout, [&] { return engine_.frames_received() >= count; });
+}
+
 bool VirtualReader::wait_idle(milliseconds timeout) const {
   std::unique_lock lock(mu_);
   return changed_.wait_for(lock, timeout, [&] { return engine_.idle(); });

@@ -115,6 +115,10 @@ class VirtualReader {
   int bytes_behind_frames() const;  // host frames followed by bytes in the same chunk
   // Waits until `count` host frames (control answers included) have come since the start.
   bool wait_received(std::size_t count, milliseconds timeout) const;
+  // The same for host frames alone, leaving control answers out: a test that waits for its
+  // command to arrive is not misled by a late ACK of an earlier report.
+  std::size_t frames_received() const;
+  bool wait_frames(std::size_t count, milliseconds timeout) const;
   // Waits until the reader is idle: no report queued or waiting for its ACK, nothing to send.
   bool wait_idle(milliseconds timeout) const;
 

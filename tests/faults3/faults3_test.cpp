@@ -113,11 +113,11 @@ TEST_F(Faults3, IcBlockHoldingFramesStaysWhole) {
   const Bytes unit = xtest::framed(std::string("ID") + '\0' + '\x10' + data);
   ASSERT_EQ(unit, joined({xtest::framed(std::string("ID") + '\0' + '\x10' + "ab"),
                           xtest::framed("DH34"), xtest::framed("AE12")}));
-  const std::size_t before = frames_in();
+  const std::size_t before = reader.frames_received();
   reader.ignore_next(1);
   char block[XERV_IC_REPLY_SIZE] = {};
   auto call = std::async(std::launch::async, [&] { return IC_Card_Activate(block); });
-  ASSERT_TRUE(reader.wait_received(before + 1, 2s));
+  ASSERT_TRUE(reader.wait_frames(before + 1, 2s));
   reader.send_garbage(unit);
   EXPECT_EQ(call.get(), 0);
   EXPECT_EQ(std::string(block, 18), std::string("\0\x10", 2) + data);

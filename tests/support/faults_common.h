@@ -153,10 +153,10 @@ class FaultsTest : public ::testing::Test {
   // the library to see as its answer.
   template <class Play>
   Call version_while(Play play) {
-    const std::size_t before = frames_in();
+    const std::size_t before = reader.frames_received();
     reader.ignore_next(1);
     auto call = std::async(std::launch::async, [] { return version(); });
-    EXPECT_TRUE(reader.wait_received(before + 1, 2s)) << "the query reached the reader";
+    EXPECT_TRUE(reader.wait_frames(before + 1, 2s)) << "the query reached the reader";
     play();
     return call.get();
   }

@@ -66,14 +66,14 @@ class GluedFramesTest : public FaultsTest<Lib> {
   // library to see.
   template <class Play>
   Call read_while(Play play) {
-    const std::size_t before = this->frames_in();
+    const std::size_t before = this->reader.frames_received();
     this->reader.ignore_next(1);
     auto call = std::async(std::launch::async, [] {
       const auto start = Clock::now();
       const int r = Lib::read_card();
       return Call{r, {}, Clock::now() - start};
     });
-    EXPECT_TRUE(this->reader.wait_received(before + 1, 2s)) << "the read reached the reader";
+    EXPECT_TRUE(this->reader.wait_frames(before + 1, 2s)) << "the read reached the reader";
     play();
     return call.get();
   }
