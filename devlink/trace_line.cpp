@@ -78,4 +78,11 @@ std::string trace_line(std::chrono::steady_clock::duration since_start, std::str
   return line;
 }
 
+std::string trace_note(std::chrono::steady_clock::duration since_start, std::string_view text) {
+  std::string line = trace_stamp(since_start);
+  line += kNoteMark;
+  line += text;
+  return line;
+}
+
 }  // namespace devlink

@@ -16,6 +16,8 @@ namespace devlink {
 // The direction words of a trace line.
 inline constexpr std::string_view kHostToReader = "host>rdr";
 inline constexpr std::string_view kReaderToHost = "rdr>host";
+// What starts the text of a note line (a port opened or closed, lines lost, ...).
+inline constexpr std::string_view kNoteMark = "-- ";
 
 std::string hex_text(std::span<const std::uint8_t> bytes);
 std::string printable_text(std::span<const std::uint8_t> bytes);
@@ -23,5 +25,7 @@ std::string printable_text(std::span<const std::uint8_t> bytes);
 std::string trace_stamp(std::chrono::steady_clock::duration since_start);
 std::string trace_line(std::chrono::steady_clock::duration since_start, std::string_view direction,
                        std::span<const std::uint8_t> bytes);
+// A note line, without its line end: the stamp, the note mark and `text`.
+std::string trace_note(std::chrono::steady_clock::duration since_start, std::string_view text);
 
 }  // namespace devlink

@@ -61,11 +61,7 @@ void WireTrace::bytes(std::string_view direction, std::span<const std::uint8_t> 
 
 void WireTrace::note(std::string_view text) {
   if (fd_ < 0) return;
-  std::string line = trace_stamp(Clock::now() - start_);
-  line += "-- ";
-  line += text;
-  line += '\n';
-  write_line(line);
+  write_line(trace_note(Clock::now() - start_, text) + '\n');
 }
 
 namespace {
@@ -122,8 +118,10 @@ void WireTrace::write_line(std::string_view line) {
     return;
   }
   if (lost_ > 0) {
-    const std::string note = trace_stamp(Clock::now() - start_) + "-- " + std::to_string(lost_) +
-                             " lines lost: the trace's reader did not keep up\n";
+    const std::string note =
+        trace_note(Clock::now() - start_,
+                   std::to_string(lost_) + " lines lost: the trace's reader did not keep up") +
+        '\n';
     if (!write_whole(note)) {
       ++lost_;
       return;

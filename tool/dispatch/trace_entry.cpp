@@ -3,13 +3,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "trace_line.h"
+
 namespace xtool {
 
 namespace {
-
-constexpr std::string_view kToReader = "host>rdr  ";
-constexpr std::string_view kFromReader = "rdr>host  ";
-constexpr std::string_view kNote = "-- ";
 
 bool digit(char c) {
   return c >= '0' && c <= '9';
@@ -35,6 +33,13 @@ std::optional<std::int64_t> stamp(std::string_view line, std::string_view& rest)
   return seconds * 1000 + ms;
 }
 
+// Takes a direction word and the two blanks after it off the front of `rest`.
+bool take_direction(std::string_view& rest, std::string_view word) {
+  if (!rest.starts_with(word) || rest.substr(word.size(), 2) != "  ") return false;
+  rest.remove_prefix(word.size() + 2);
+  return true;
+}
+
 }  // namespace
 
 std::optional<TraceEntry> parse_trace_line(std::string_view line) {
@@ -43,19 +48,18 @@ std::optional<TraceEntry> parse_trace_line(std::string_view line) {
   if (!ms) return std::nullopt;
   TraceEntry e;
   e.ms = *ms;
-  if (rest.substr(0, kNote.size()) == kNote) {
+  if (rest.starts_with(devlink::kNoteMark)) {
     e.kind = TraceEntry::Kind::Note;
-    e.note = rest.substr(kNote.size());
+    e.note = rest.substr(devlink::kNoteMark.size());
     return e;
   }
-  if (rest.substr(0, kToReader.size()) == kToReader) {
+  if (take_direction(rest, devlink::kHostToReader)) {
     e.kind = TraceEntry::Kind::ToReader;
-  } else if (rest.substr(0, kFromReader.size()) == kFromReader) {
+  } else if (take_direction(rest, devlink::kReaderToHost)) {
     e.kind = TraceEntry::Kind::FromReader;
   } else {
     return std::nullopt;
   }
-  rest.remove_prefix(kToReader.size());
   // The text stands between the first "  |" and the line's last '|' (a '|' byte shows as itself).
   const std::size_t bar = rest.find("  |");
   if (bar == std::string_view::npos || rest.size() < bar + 4 || rest.back() != '|')
@@ -103,7 +107,7 @@ std::string MonitorFormat::line(std::string_view trace_line, WallClock::time_poi
   out += "  ";
   switch (e->kind) {
     case TraceEntry::Kind::Note:
-      out += "-- ";
+      out += devlink::kNoteMark;
       out += e->note;
       return out;
     case TraceEntry::Kind::ToReader:
