@@ -1,0 +1,32 @@
+"""xerv: KVX card readers from Python, over the reader libraries libxerv3com and libxerv1.
+
+    import xerv
+
+    with xerv.Reader(3) as reader:            # COM3, XERV3 protocol
+        print(reader.version())
+        for card in reader.cards(timeout=30):
+            for track in card.tracks:
+                print(track.number, track.status, track.text)
+            break
+
+:class:`Reader` is the whole interface: one method per reader command, settings by their
+letters, card and report generators. Failures raise the exceptions of :mod:`xerv.errors`
+(all :class:`XervError`), which carry the library's result code and its meaning. The libraries
+are found by their SONAMEs (``libxerv3com.so.1``, ``libxerv1.so.1``), in the folders of
+``$XERV_LIBRARY_DIR``, or where ``Reader(..., library=...)`` says.
+"""
+
+from .errors import (BadAnswer, BadArgument, EchoMismatch, LibraryNotFound, LineFailed,
+                     LinkError, Nak, NoAnswer, NoSuchPort, NotSupported, PortBusy, PortError,
+                     ReaderClosed, ReaderInUse, Refused, XervError, meaning_of)
+from .reader import Reader
+from .types import Card, FrameFormat, LineSettings, Report, ReportStatus, Track
+
+__version__ = "1.0.0"
+
+__all__ = [
+    "Reader", "LineSettings", "FrameFormat", "Card", "Track", "Report", "ReportStatus",
+    "XervError", "LibraryNotFound", "ReaderClosed", "NotSupported", "BadArgument", "PortError",
+    "PortBusy", "ReaderInUse", "NoSuchPort", "Refused", "LinkError", "NoAnswer", "Nak",
+    "LineFailed", "BadAnswer", "EchoMismatch", "meaning_of",
+]
