@@ -75,6 +75,11 @@ class Sim:
         """The host frames the reader received so far, one line each."""
         return [f for f in self.control("show frames") if f.strip()]
 
+    def sent(self) -> List[str]:
+        """The texts of the host's command frames, without framing."""
+        return [f.split("<STX>", 1)[1].split("<ETX>", 1)[0] for f in self.frames()
+                if "<STX>" in f]
+
     def stop(self) -> None:
         if self.process.poll() is None:
             try:

@@ -12,11 +12,6 @@ from xerv import _library
 from conftest import BUILD
 
 
-def sent(sim) -> list:
-    """The texts of the host frames the reader received, without framing."""
-    return [f.split("<STX>", 1)[1].split("<ETX>", 1)[0] for f in sim.frames() if "<STX>" in f]
-
-
 @pytest.mark.parametrize("protocol, soname, folder",
                          [("xerv3", "libxerv3com.so.1", "xerv3com"),
                           ("xerv1", "libxerv1.so.1", "xerv1")])
@@ -42,7 +37,7 @@ def test_reader_queries(sim, reader):
     assert reader.run_test("2") == "000000000000"
     if three:
         assert reader.reader_status("I") == "100000000000"
-    assert sent(sim) == (["VR", "VR", "PT0", "PSC", "PSC", "PT", "PT2", "PSI"] if three else
+    assert sim.sent() == (["VR", "VR", "PT0", "PSC", "PSC", "PT", "PT2", "PSI"] if three else
                          ["VR", "VR", "k0", "=", "=", "k", "k2"])
 
 
@@ -63,7 +58,7 @@ def test_reader_commands(sim, reader):
         reader.set_connection_model(100)
         reader.write_ntt(b"\x01NTT\x00DATA")
         expected = ["61", "0", "a1", "j", "<", ";", ">", ":ABCDEFGHIJ", "j", "3\\x01NTT.DATA"]
-    frames = sent(sim)
+    frames = sim.sent()
     assert frames[:len(expected) - 1] == expected[:-1]
     if sim.protocol == "xerv1":
         assert frames[-1].startswith("3") and "NTT" in frames[-1] and "DATA" in frames[-1]
@@ -134,8 +129,8 @@ def test_ic_card(sim3, reader3):
     assert reader3.ic_send(bytes.fromhex("0084000008"), emv=True) == bytes.fromhex("6A82")
     assert reader3.ic_send(b"", emv=True) == bytes.fromhex("6A82")
     reader3.ic_deactivate()
-    assert sent(sim3)[:2] == ["IU", "IN"]
-    assert sent(sim3)[-1] == "IE"
+    assert sim3.sent()[:2] == ["IU", "IN"]
+    assert sim3.sent()[-1] == "IE"
 
 
 def test_pc_side_of_the_line(sim, reader):
