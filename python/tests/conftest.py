@@ -44,6 +44,8 @@ class Sim:
             if self.process.poll() is not None or time.monotonic() > deadline:
                 raise RuntimeError(f"xerv-sim made no {self.link}")
             time.sleep(0.01)
+        assert self.process.stdout is not None
+        self.banner = self.process.stdout.readline()  # "xerv-sim: XERV3 reader on ..."
 
     def control(self, line: str) -> List[str]:
         """Runs a control line; returns once the reader has taken it."""

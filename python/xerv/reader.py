@@ -19,6 +19,11 @@ POLL_SECONDS = 0.01
 _TRACK_BUFFER = 112
 
 
+def _check_timeout(timeout: Optional[float]) -> None:
+    if timeout is not None and (not isinstance(timeout, (int, float)) or not timeout >= 0):
+        raise bad(f"timeout {timeout!r} is not a number of seconds (0 or more)")
+
+
 class Reader(CardCommands, SettingCommands, IcEepromCommands):
     """A card reader on a serial port, spoken to through the library of its protocol.
 
@@ -128,6 +133,7 @@ class Reader(CardCommands, SettingCommands, IcEepromCommands):
         The generator ends, without an exception, when no card came for ``timeout`` seconds
         (None: wait for ever) or when the Reader is closed, also from another thread.
         """
+        _check_timeout(timeout)
         chosen = None if tracks is None else tuple(tracks)
         if read:
             self.read_card(chosen)
@@ -149,8 +155,7 @@ class Reader(CardCommands, SettingCommands, IcEepromCommands):
             yield from reports
 
     def _reports(self, timeout: Optional[float], take) -> Iterator:
-        if timeout is not None and timeout < 0:
-            raise bad(f"timeout {timeout} is negative")
+        _check_timeout(timeout)
         self._fn("GetStatus")  # closed: ReaderClosed at once
         deadline = None if timeout is None else time.monotonic() + timeout
         while not self._closing.is_set():
