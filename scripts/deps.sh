@@ -4,9 +4,11 @@ set -euo pipefail
 # The tool needs Qt 6 Widgets and fonts standing in for the ones its texts name (Arial, Tahoma)
 # and for the Japanese texts.
 # xervctl parses its command line with CLI11 and writes JSON with nlohmann-json.
+# The Python package is installed with pip and tested with pytest.
 packages=(cmake make g++ gcc libgtest-dev libgmock-dev pkg-config qt6-base-dev fonts-liberation2
   fonts-dejavu-core fonts-noto-cjk dpkg-dev desktop-file-utils appstream file man-db
-  libcli11-dev nlohmann-json3-dev "$@")
+  libcli11-dev nlohmann-json3-dev
+  python3 python3-pytest python3-pip python3-setuptools python3-wheel "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

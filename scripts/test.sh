@@ -21,6 +21,9 @@ stamp "AddressSanitizer build"
 # beside everything that follows, and their figures are printed at the end.
 ctest --test-dir build/asan -L soak -j 4 -V --timeout 1500 >build/asan/soak.log 2>&1 &
 soak=$!
+# The Python package's tests wait on the virtual reader too: beside the rest, collected at the end.
+scripts/test-python.sh build/asan >build/asan/python.log 2>&1 &
+python_tests=$!
 
 # Debian's Qt is not built for ThreadSanitizer: the window's tests run in the AddressSanitizer
 # stage, and the call worker under it runs here on its own. xervctl and the settings it shares
@@ -59,3 +62,7 @@ if ((soak_result != 0)); then
   exit 1
 fi
 stamp "soak (beside the stages above)"
+
+wait "$python_tests" || { cat build/asan/python.log; echo "Python package tests failed" >&2; exit 1; }
+tail -n 1 build/asan/python.log
+stamp "Python package tests (beside the stages above)"

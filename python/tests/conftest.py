@@ -147,3 +147,7 @@ def sim1(tmp_path: Path, monkeypatch: pytest.MonkeyPatch) -> Iterator[Sim]:
 def reader1(sim1: Sim) -> Iterator[xerv.Reader]:
     with xerv.Reader(COM, "xerv1") as opened:
         yield opened
+
+
+def pytest_report_header() -> str:
+    return f"xerv from {Path(xerv.__file__).parent}; libraries from {os.environ['XERV_LIBRARY_DIR']}"
