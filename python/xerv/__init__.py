@@ -24,6 +24,11 @@ from .types import Card, FrameFormat, LineSettings, Report, ReportStatus, Track
 
 __version__ = "1.0.0"
 
+for _public in (Reader, LineSettings, FrameFormat, Card, Track, Report, ReportStatus):
+    # help() and reprs name them as users import them: xerv.Reader, xerv.Card.
+    _public.__module__ = "xerv"
+del _public
+
 __all__ = [
     "Reader", "LineSettings", "FrameFormat", "Card", "Track", "Report", "ReportStatus",
     "XervError", "LibraryNotFound", "ReaderClosed", "NotSupported", "BadArgument", "PortError",

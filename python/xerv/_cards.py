@@ -1,7 +1,5 @@
 """Card and reader commands: read, write, eject, reset, status, test, version, model."""
 
-from __future__ import annotations
-
 import ctypes
 from typing import Iterable, Optional, Sequence, Union
 

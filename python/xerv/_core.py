@@ -1,8 +1,6 @@
 """The Reader's life (open, close, one per protocol and process) and the way every call is made
 and its result turned into an exception."""
 
-from __future__ import annotations
-
 import ctypes
 import os
 import threading

@@ -1,7 +1,5 @@
 """IC card commands (XERV3) and the EEPROM (both protocols)."""
 
-from __future__ import annotations
-
 import binascii
 import ctypes
 from typing import Optional

@@ -4,8 +4,6 @@ Both libraries export the same names, so each is loaded with RTLD_LOCAL (ctypes'
 its exports are bound on its own CDLL object: the two never see each other's symbols.
 """
 
-from __future__ import annotations
-
 import ctypes
 import os
 import threading

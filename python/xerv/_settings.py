@@ -2,8 +2,6 @@
 setting goes through, how its value splits into the export's arguments and how much its answer
 may hold."""
 
-from __future__ import annotations
-
 import ctypes
 from dataclasses import dataclass
 from typing import Dict, Optional, Tuple

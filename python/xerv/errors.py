@@ -22,8 +22,6 @@ Every failure of a library call is raised as one of these, carrying the library'
           +-- EchoMismatch        908: the line check's echo differed (XERV1)
 """
 
-from __future__ import annotations
-
 from typing import Dict, Optional
 
 __all__ = [

@@ -1,7 +1,5 @@
 """xerv.Reader: a card reader on a port, through the library of its protocol."""
 
-from __future__ import annotations
-
 import ctypes
 import time
 from typing import Iterable, Iterator, Optional, Tuple

@@ -1,7 +1,5 @@
 """The small values the Reader takes and gives: line settings, frame format, cards, reports."""
 
-from __future__ import annotations
-
 import enum
 from dataclasses import dataclass
 from typing import Literal, Optional, Tuple
