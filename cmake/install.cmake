@@ -10,6 +10,7 @@
 #   sim               xerv-sim and its manual page
 #   xervctl           xervctl, its manual page and its bash completion
 #   xervtool          xervtool, its data files, desktop entry, icons, metainfo and manual page
+#   python            the Python package xerv and its guide
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -98,3 +99,11 @@ if(TARGET xervtool)
   install(FILES ${PROJECT_BINARY_DIR}/man/xervtool.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
     COMPONENT xervtool)
 endif()
+
+# The Python package xerv (component python): pure Python, so one folder serves every Python 3 of
+# a Debian system; its guide goes with it.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/xerv DESTINATION lib/python3/dist-packages
+  COMPONENT python FILES_MATCHING PATTERN "*.py" PATTERN "py.typed"
+  PATTERN "__pycache__" EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/python.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-xerv
+  COMPONENT python)

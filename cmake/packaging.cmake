@@ -6,6 +6,7 @@
 #   xerv-sim                   the virtual reader
 #   xervctl                    the command line (no Qt)
 #   xervtool                   the setup tool and its data (where Qt built it)
+#   python3-xerv               the Python package xerv over both libraries (Architecture: all)
 include(GNUInstallDirs)
 
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
@@ -26,6 +27,8 @@ set(pkg_sim xerv-sim)
 set(pkg_xervtool xervtool)
 set(pkg_xervctl xervctl)
 set(components xerv3com xerv1 dev sim xervctl)
+set(pkg_python python3-xerv)
+list(APPEND components python)
 if(TARGET xervtool)
   list(APPEND components xervtool)
 endif()
@@ -146,5 +149,35 @@ xervtool is a Qt window that sends every command of the KVX device libraries
 (XERV3 and XERV1 protocols) from forms, shows the reader's answers and reports,
 and reads and writes the reader's settings and EEPROM. Its texts, explanation
 tree and manual are in English or Japanese.")
+
+# The Python package loads both libraries by their SONAMEs at run time; Debian's own tools byte-
+# compile it on installation and remove the compiled files on removal, as for every Python package.
+set(control ${PROJECT_BINARY_DIR}/debian-control/${pkg_python})
+file(WRITE ${control}/postinst "#!/bin/sh
+set -e
+if [ \"$1\" = configure ] && command -v py3compile >/dev/null 2>&1; then
+  py3compile -p ${pkg_python}
+fi
+")
+file(WRITE ${control}/prerm "#!/bin/sh
+set -e
+if command -v py3clean >/dev/null 2>&1; then
+  py3clean -p ${pkg_python}
+else
+  rm -rf /usr/lib/python3/dist-packages/xerv/__pycache__
+fi
+")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${control}/postinst ${control}/prerm)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME ${pkg_python})
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any, ${both_libraries}")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "KVX card reader/writers from Python
+The Python package xerv drives KVX card reader/writers through the libraries
+libxerv3com (XERV3 protocol) and libxerv1 (XERV1 protocol): a Reader with a
+method for every command, exceptions that carry the libraries' result codes,
+generators of swiped cards and reader reports, and type hints. It is plain
+Python over ctypes, for every Python 3 of the system.")
 
 include(CPack)

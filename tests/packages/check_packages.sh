@@ -2,7 +2,8 @@
 # Builds the Debian packages from a release build of its own, unpacks them into a scratch root
 # (no system install) and uses them from there as a user would: a host program built with
 # pkg-config and with the CMake package reads a card from the unpacked xerv-sim, the unpacked
-# xervctl reads it and saves its profile, and the unpacked xervtool saves a screenshot with its
+# xervctl reads it and saves its profile, the unpacked Python package reads it too, and the
+# unpacked xervtool saves a screenshot with its
 # unpacked libraries and data.
 #   check_packages.sh SOURCE_DIR [WORK_DIR]
 set -euo pipefail
@@ -35,7 +36,7 @@ cmake --build "$build" -j 2 --target "${targets[@]}" >"$work/build.log" ||
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 debs=$build/packages
-packages=(libxerv3com1 libxerv1-1 libxerv-dev xerv-sim xervctl)
+packages=(libxerv3com1 libxerv1-1 libxerv-dev xerv-sim xervctl python3-xerv)
 ((with_tool)) && packages+=(xervtool)
 root=$work/root
 for p in "${packages[@]}"; do
@@ -49,7 +50,7 @@ for p in "${packages[@]}"; do
   # A summary line and a long description under it.
   [ "$(field Description | wc -l)" -ge 2 ] || fail "$p: no long description"
   case $p in
-    libxerv-dev | xervtool | xervctl)
+    libxerv-dev | xervtool | xervctl | python3-xerv)
       for lib in libxerv3com1 libxerv1-1; do
         grep -q "$lib (= $(field Version))" <<<"$(field Depends)" ||
           fail "$p: Depends lacks $lib (= $(field Version)): $(field Depends)"
@@ -71,6 +72,11 @@ if ((with_tool)); then
   grep -q 'libqt6widgets6' <<<"$(dpkg-deb -f "$debs/xervtool_${version}"-*.deb Depends)" ||
     fail "xervtool: no Qt in Depends"
 fi
+# The Python package is pure Python: for every architecture, with no compiled files inside.
+python_deb=$(echo "$debs/python3-xerv_${version}"-*.deb)
+[ "$(dpkg-deb -f "$python_deb" Architecture)" = all ] || fail "python3-xerv: not Architecture all"
+grep -q 'python3' <<<"$(dpkg-deb -f "$python_deb" Depends)" || fail "python3-xerv: no python3 Depends"
+if dpkg-deb -c "$python_deb" | grep -qE '__pycache__|\.pyc$'; then fail "python3-xerv holds compiled files"; fi
 # The command line runs where there is no Qt.
 ctl_depends=$(dpkg-deb -f "$debs/xervctl_${version}"-*.deb Depends)
 if grep -qi 'qt' <<<"$ctl_depends"; then fail "xervctl depends on Qt: $ctl_depends"; fi
@@ -113,6 +119,15 @@ for program in "$work/read_card" "$work/cmake-example/read_card"; do
     { cat "$work/read.log"; fail "$program read no card"; }
   grep -qi 'track' "$work/read.log" || { cat "$work/read.log"; fail "$program printed no track"; }
 done
+# The unpacked Python package, with the unpacked libraries, reads the version and a card.
+PYTHONPATH=$root/usr/lib/python3/dist-packages XERV_LIBRARY_DIR=$libdir PYTHONDONTWRITEBYTECODE=1 \
+  python3 -c 'import xerv
+with xerv.Reader(7) as reader:
+    print(reader.version())
+    reader.set_connection_model(101)
+    print(next(reader.cards(timeout=10)))' >"$work/python.log" 2>&1 ||
+  { cat "$work/python.log"; fail "python3-xerv read no card"; }
+grep -q "kind='read'" "$work/python.log" || { cat "$work/python.log"; fail "python3-xerv: no card"; }
 # The unpacked xervctl finds its libraries beside it, reads the card and the reader's settings,
 # and saves its profile.
 ctl=$root/usr/bin/xervctl
