@@ -34,11 +34,15 @@ def check_text(name: str, value: Any, *, lengths: Optional[tuple] = None,
     if any(not (" " <= ch <= "~") for ch in value):
         raise bad(f"{name} {value!r} holds a character other than printable ASCII")
     if lengths is not None and len(value) not in lengths:
-        wanted = " or ".join(str(n) for n in lengths)
-        raise bad(f"{name} {value!r} must be {wanted} characters long", 901)
+        raise bad(f"{name} {value!r} must hold {counted(lengths)}", 901)
     if allowed is not None and any(ch not in allowed for ch in value):
         raise bad(f"{name} {value!r} holds a character outside {allowed!r}")
     return value
+
+
+def counted(lengths: tuple) -> str:
+    """'1 character', '4 or 10 characters'."""
+    return " or ".join(str(n) for n in lengths) + (" character" if lengths == (1,) else " characters")
 
 
 def _port_number(port: Union[int, str]) -> str:
@@ -230,7 +234,8 @@ class Core:
             return cls(f"{where}the reader refused \"{command}\" (NG{code:03d})", code=code,
                        port=self.port, command=command, meaning=meaning)
         elif code == -1:
-            text = f"\"{command}\" failed: the line failed or the device is gone"
+            text = (f"\"{command}\" failed: the line failed or the device is gone "
+                    f"(close the Reader and open it again)")
         else:
             text = f"\"{command}\": {meaning}"
         return cls(f"{where}{text} ({code})", code=code, port=self.port, command=command,

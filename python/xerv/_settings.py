@@ -7,7 +7,7 @@ from dataclasses import dataclass
 from typing import Dict, Optional, Tuple
 
 from ._cards import text_of
-from ._core import Core, bad, check_text, enc
+from ._core import Core, bad, check_text, counted, enc
 
 
 @dataclass(frozen=True)
@@ -101,8 +101,7 @@ class SettingCommands(Core):
         if name == "j" and len(value) == 4:
             value = value[:3]  # the fourth character is the reader's own
         if len(value) not in spec.lengths:
-            wanted = " or ".join(str(n) for n in spec.lengths)
-            raise bad(f"the value of {name} must be {wanted} characters, not {value!r}", 901)
+            raise bad(f"the value of {name} must hold {counted(spec.lengths)}, not {value!r}", 901)
         args = []
         rest = value
         for width in spec.widths:
