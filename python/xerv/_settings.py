@@ -75,13 +75,13 @@ class SettingCommands(Core):
     def setting(self, name: str) -> str:
         """The value of a setting as the reader answers it, e.g. ``setting("SS")`` -> "0",
         ``setting("SR")`` -> "1101035", ``setting("SJ1")`` -> "100FF" (the track's range)."""
-        name, spec = self._setting(name)
-        out = ctypes.create_string_buffer(spec.out)
+        name, entry = self._setting(name)
+        out = ctypes.create_string_buffer(entry.out)
         if name.startswith("SJ"):
             args = [enc(name[2]), None, None]
         else:
-            args = [None] * len(spec.widths)
-        self._call(spec.export, *args, out, command=spec.query)
+            args = [None] * len(entry.widths)
+        self._call(entry.export, *args, out, command=entry.query)
         return text_of(out)
 
     def set_setting(self, name: str, value: str) -> Optional[str]:
@@ -92,7 +92,7 @@ class SettingCommands(Core):
         The value is checked here (its length and characters) before anything is sent; the
         reader decides whether it takes it (Refused when not).
         """
-        name, spec = self._setting(name)
+        name, entry = self._setting(name)
         check_text("value", value)
         if name.startswith("SJ") and len(value) == 5 and value[0] == name[2]:
             value = value[1:]  # the track digit as setting() gives it
@@ -100,16 +100,16 @@ class SettingCommands(Core):
             value = value[0]  # the XERV1 power setting is sent as its first character and FF
         if name == "j" and len(value) == 4:
             value = value[:3]  # the fourth character is the reader's own
-        if len(value) not in spec.lengths:
-            raise bad(f"the value of {name} must hold {counted(spec.lengths)}, not {value!r}", 901)
+        if len(value) not in entry.lengths:
+            raise bad(f"the value of {name} must hold {counted(entry.lengths)}, not {value!r}", 901)
         args = []
         rest = value
-        for width in spec.widths:
+        for width in entry.widths:
             args.append(rest[:width] if rest else None)
             rest = rest[width:]
         if name.startswith("SJ"):
             args = [name[2]] + args
-        out = ctypes.create_string_buffer(spec.out)
-        command = spec.query + value
-        self._call(spec.export, *map(enc, args), out, command=command)
+        out = ctypes.create_string_buffer(entry.out)
+        command = entry.query + value
+        self._call(entry.export, *map(enc, args), out, command=command)
         return text_of(out) or None
