@@ -223,3 +223,12 @@ def test_bad_ports_and_protocols_are_refused(port, code):
     assert caught.value.code == code
     with pytest.raises(xerv.BadArgument):
         xerv.Reader(1, "xerv2")
+
+
+def test_a_missing_library_is_named_with_where_it_was_looked_for(tmp_path):
+    program = "import xerv\ntry:\n    xerv.Reader(3)\nexcept xerv.LibraryNotFound as e:\n    print(e)\n"
+    env = dict(os.environ, XERV_LIBRARY_DIR=str(tmp_path))
+    run = subprocess.run([sys.executable, "-c", program], env=env, capture_output=True,
+                         text=True, timeout=60)
+    assert f"{tmp_path}/libxerv3com.so.1: no such file" in run.stdout
+    assert "XERV_LIBRARY_DIR" in run.stdout
