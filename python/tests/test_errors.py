@@ -211,7 +211,7 @@ def test_bad_input_is_refused_before_anything_is_sent(sim, reader):
         with pytest.raises(error) as caught:
             call(reader)
         assert caught.value.code == code, caught.value
-        assert str(caught.value)
+        assert str(caught.value).startswith("COM3: ") and caught.value.port == "COM3"
     assert sim.frames() == []
 
 

@@ -58,15 +58,14 @@ class CardCommands(Core):
         """
         if self.protocol == "xerv1":
             if mode is not None or param is not None or position is not None:
-                raise NotSupported("mode, param and position exist only under XERV3",
-                                   port=self.port)
+                raise NotSupported("mode, param and position exist only under XERV3")
             selection = "" if tracks is None else "".join(map(str, _selection(tracks)))
             command = ("2" if hold else "1") + selection
             export = "MagCard_Read_Hold_Position" if hold else "MagCard_Read"
             self._call(export, enc(selection), command=command)
             return
         if hold:
-            raise NotSupported("hold exists only under XERV1", port=self.port)
+            raise NotSupported("hold exists only under XERV1")
         mode = check_text("mode", "C" if mode is None else mode, lengths=(1,))
         if mode in ("C", "F"):
             if tracks is not None and param is not None:
@@ -111,12 +110,12 @@ class CardCommands(Core):
         shown = "<US>".join(t or "" for t in texts)
         if self.protocol == "xerv1":
             if mode is not None or position is not None:
-                raise NotSupported("mode and position exist only under XERV3", port=self.port)
+                raise NotSupported("mode and position exist only under XERV3")
             export = "MagCard_Write_Hold_Position" if hold else "MagCard_Write"
             self._call(export, *map(enc, texts), command=("4" if hold else "3") + shown)
             return
         if hold:
-            raise NotSupported("hold exists only under XERV1", port=self.port)
+            raise NotSupported("hold exists only under XERV1")
         if mode is None:
             raise bad("XERV3 writes need a mode (one letter)", 900)
         check_text("mode", mode, lengths=(1,))
@@ -157,14 +156,14 @@ class CardCommands(Core):
         """
         if self.protocol == "xerv1":
             if how is not None:
-                raise NotSupported("how exists only under XERV3", port=self.port)
+                raise NotSupported("how exists only under XERV3")
             if second:
                 self._call("Eject_Card2", command=">")
             else:
                 self._call("Eject_Card", command=";")
             return
         if second:
-            raise NotSupported("second exists only under XERV1", port=self.port)
+            raise NotSupported("second exists only under XERV1")
         if how is None:
             raise bad("XERV3 ejects need how: F0, F1, R0, R1 or S and a digit", 900)
         check_text("how", how, lengths=(2,))
@@ -196,7 +195,7 @@ class CardCommands(Core):
         XERV1: no kind, the characters the reader's answer carries (3 for an "M" answer)."""
         if self.protocol == "xerv1":
             if kind is not None:
-                raise NotSupported("kind exists only under XERV3", port=self.port)
+                raise NotSupported("kind exists only under XERV3")
             out = ctypes.create_string_buffer(17)
             self._call("StatusCheck", out, command="=")
             return text_of(out)

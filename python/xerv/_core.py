@@ -209,7 +209,7 @@ class Core:
     def _only(self, protocol: str, what: str) -> None:
         if self.protocol != protocol:
             raise NotSupported(f"{what} exists only under {protocol.upper()}, "
-                               f"not under {self.protocol.upper()}", port=self.port)
+                               f"not under {self.protocol.upper()}")
 
     def _call(self, name: str, *args: Any, command: str) -> None:
         """Calls an export and raises the exception of a failing result."""

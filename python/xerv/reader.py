@@ -1,6 +1,8 @@
 """xerv.Reader: a card reader on a port, through the library of its protocol."""
 
 import ctypes
+import functools
+import inspect
 import time
 from typing import Iterable, Iterator, Optional, Tuple
 
@@ -8,7 +10,7 @@ from ._cards import CardCommands
 from ._core import _format_args, _line_args, bad
 from ._ic_eeprom import IcEepromCommands
 from ._settings import SettingCommands
-from .errors import ReaderClosed
+from .errors import ReaderClosed, XervError
 from .types import Card, FrameFormat, LineSettings, Report, ReportStatus, Track
 
 # How often the generators look at the report status. GetStatus never waits for the line, so
@@ -126,15 +128,20 @@ class Reader(CardCommands, SettingCommands, IcEepromCommands):
         """Yields each card as it is swiped (and each write result as it comes).
 
         With ``read=True`` (the default) a read command (:meth:`read_card` with ``tracks``) is
-        sent first and again after each card, so the reader takes the next card; with
+        sent by this call and again after each card, so the reader takes the next card; with
         ``read=False`` only the reports of commands sent by the caller are waited for.
         The generator ends, without an exception, when no card came for ``timeout`` seconds
         (None: wait for ever) or when the Reader is closed, also from another thread.
         """
         _check_timeout(timeout)
         chosen = None if tracks is None else tuple(tracks)
+        self._fn("GetStatus")  # closed: ReaderClosed now, not at the first card
         if read:
             self.read_card(chosen)
+        return self._card_stream(timeout, read, chosen)
+
+    def _card_stream(self, timeout: Optional[float], read: bool,
+                     chosen: Optional[Tuple[int, ...]]) -> Iterator[Card]:
         for card in self._reports(timeout, self._take_card_quietly):
             yield card
             if read and not self._closing.is_set():
@@ -149,12 +156,12 @@ class Reader(CardCommands, SettingCommands, IcEepromCommands):
         Ends, without an exception, when none came for ``timeout`` seconds (None: wait for
         ever) or when the Reader is closed, also from another thread.
         """
-        for reports in self._reports(timeout, self._take_reports_quietly):
-            yield from reports
+        _check_timeout(timeout)
+        self._fn("GetStatus")
+        return (report for reports in self._reports(timeout, self._take_reports_quietly)
+                for report in reports)
 
     def _reports(self, timeout: Optional[float], take) -> Iterator:
-        _check_timeout(timeout)
-        self._fn("GetStatus")  # closed: ReaderClosed at once
         deadline = None if timeout is None else time.monotonic() + timeout
         while not self._closing.is_set():
             item = take()
@@ -189,3 +196,26 @@ class Reader(CardCommands, SettingCommands, IcEepromCommands):
         self.open()
         return self
 
+
+
+def _naming_the_port(method):
+    """Puts the port before the text of the errors that the package's own argument checks raise
+    (the library's results name it already), so every message reads "COM3: ..."."""
+
+    @functools.wraps(method)
+    def call(self, *args, **kwargs):
+        try:
+            return method(self, *args, **kwargs)
+        except XervError as error:
+            if error.port is None:
+                error.port = self.port
+                error.args = (f"{self.port}: {error.args[0]}",) + error.args[1:]
+            raise
+
+    return call
+
+
+for _name, _method in inspect.getmembers(Reader, inspect.isfunction):
+    if not _name.startswith("_") and not inspect.isgeneratorfunction(_method):
+        setattr(Reader, _name, _naming_the_port(_method))
+del _name, _method
