@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The Python package's cost on a command: version queries through xerv against the same queries
-through libxerv3com from C (bench/version_query.c), on one virtual reader, in turns, so both see
-the same machine. Prints the mean time of one query each way and their ratio.
+through libxerv3com from C (bench/version_query.c), on one virtual reader, in turns (the order
+swapped every round), so both see the same machine. Prints the mean time of one query each way,
+the median of the rounds' ratios, and the cost of one call that never waits for the line
+(report_status() against GetStatus), which is all the package adds.
 
     bench/python_version_bench.py [BUILD_DIR] [--rounds N] [--queries N]
 
@@ -28,14 +30,18 @@ with xerv.Reader(sys.argv[1]) as reader:
     for _ in range(count):
         version = reader.version()
     mean = (time.perf_counter() - start) * 1000 / count
-print(f"python {mean:.3f} {version}")
+    start = time.perf_counter()
+    for _ in range(10000):
+        reader.report_status()
+    status_us = (time.perf_counter() - start) * 1e6 / 10000
+print(f"python {mean:.3f} {version} {status_us:.3f}")
 """
 
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build", nargs="?", default=str(ROOT / "build" / "rel"))
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--queries", type=int, default=20)
     args = parser.parse_args()
     build = Path(args.build).resolve()
@@ -52,19 +58,26 @@ def main() -> int:
         sides = {"c": [str(build / "bench" / "version_query")],
                  "python": [sys.executable, "-c", PYTHON_SIDE]}
         means = {"c": [], "python": []}
-        for _ in range(args.rounds):
-            for name, command in sides.items():
-                out = subprocess.run(command + ["5", str(args.queries)], env=env, check=True,
+        status = {"c": [], "python": []}
+        for turn in range(args.rounds):
+            for name in (("c", "python") if turn % 2 == 0 else ("python", "c")):
+                out = subprocess.run(sides[name] + ["5", str(args.queries)], env=env, check=True,
                                      capture_output=True, text=True).stdout.split()
                 means[name].append(float(out[1]))
+                status[name].append(float(out[-1]))
     finally:
         sim.terminate()
         sim.wait()
-    c, py = statistics.median(means["c"]), statistics.median(means["python"])
-    print(f"version query, {args.rounds} rounds of {args.queries} (median of the rounds' means):")
-    print(f"  C (libxerv3com)     {c:8.3f} ms")
-    print(f"  Python (xerv)       {py:8.3f} ms")
-    print(f"  ratio Python / C    {py / c:8.4f}   (goal: at most 1.02)")
+    ratios = [p / c for p, c in zip(means["python"], means["c"])]
+    print(f"version query, {args.rounds} rounds of {args.queries} (mean of each round):")
+    for name, label in (("c", "C (libxerv3com)"), ("python", "Python (xerv)")):
+        rounds = " ".join(f"{m:.1f}" for m in means[name])
+        print(f"  {label:18}  median {statistics.median(means[name]):8.3f} ms   rounds: {rounds}")
+    print(f"  ratio Python / C    median {statistics.median(ratios):8.4f}      "
+          f"(goal: at most 1.02; rounds {min(ratios):.3f} to {max(ratios):.3f})")
+    print("a call that never waits for the line (GetStatus), 10,000 times:")
+    print(f"  C                   median {statistics.median(status['c']):8.3f} us")
+    print(f"  Python              median {statistics.median(status['python']):8.3f} us")
     return 0
 
 

@@ -1,10 +1,12 @@
 /*
  * version_query - the C side of the Python package's benchmark: opens COM<port> with
- * libxerv3com, asks the reader for its version COUNT times and prints the mean time of one query.
+ * libxerv3com, asks the reader for its version COUNT times, then calls GetStatus (which never
+ * waits for the line) 10,000 times, and prints the mean time of each.
  *
  *   version_query PORT COUNT
  *
- * Prints "c <mean ms per query> <version>"; exit status 1 when a call fails.
+ * Prints "c <mean ms per query> <version> <mean us per GetStatus>"; exit status 1 when a call
+ * fails.
  */
 #define _POSIX_C_SOURCE 200809L
 
@@ -41,7 +43,12 @@ int main(int argc, char** argv) {
     }
   }
   const double mean = (now_ms() - start) / count;
+  enum { kStatusCalls = 10000 };
+  int32_t status = 0;
+  const double status_start = now_ms();
+  for (int i = 0; i < kStatusCalls; ++i) GetStatus(&status);
+  const double status_us = (now_ms() - status_start) * 1e3 / kStatusCalls;
   rs_PortClose();
-  printf("c %.3f %s\n", mean, version);
+  printf("c %.3f %s %.3f\n", mean, version, status_us);
   return 0;
 }
