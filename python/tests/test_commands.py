@@ -151,3 +151,37 @@ def test_line_and_frame_format_given_at_open(sim):
     with xerv.Reader(f"COM{sim.com}", sim.protocol, line=xerv.LineSettings(data_bits=bits),
                      frame_format=xerv.FrameFormat(bcc="binary")) as reader:
         assert reader.version()
+
+
+# The variants of the card commands and what each sends under a connection model:
+# (protocol, model, call, text on the wire).
+VARIANTS = [
+    ("xerv3", 101, lambda r: r.read_card(), "CRC"),
+    ("xerv3", 101, lambda r: r.read_card([2], mode="F"), "CRF010"),
+    ("xerv3", 101, lambda r: r.read_card(mode="A", param="01"), "CRA01"),
+    ("xerv3", 101, lambda r: r.read_card(mode="A", param="01", position="123"), "CRA01123"),
+    ("xerv3", 101, lambda r: r.write_card("T1", "T2", "T3", mode="B"), "CWBT1<US>T2<US>T3"),
+    ("xerv3", 101, lambda r: r.write_card(None, b"22", None, mode="K", position="12"),
+     "CWK12<US>22<US>"),
+    ("xerv3", 102, lambda r: r.write_card("T1", mode="L", position=""), "CWLT1<US><US>"),
+    ("xerv3", 101, lambda r: r.eject("S9"), "PES9"),
+    ("xerv1", 101, lambda r: r.read_card(), "1"),
+    ("xerv1", 101, lambda r: r.read_card(hold=True), "2"),
+    ("xerv1", 0, lambda r: r.read_card([1], hold=True), "21"),
+    ("xerv1", 1, lambda r: r.read_card([3, 2]), "123"),
+    ("xerv1", 101, lambda r: r.write_card("T1", "T2", "T3"), "3T1<US>T2<US>T3"),
+    ("xerv1", 101, lambda r: r.write_card(None, "T2", hold=True), "4<US>T2<US>"),
+    ("xerv1", 100, lambda r: r.write_ntt(b"AB", eight_bit=True), "3AB"),
+    ("xerv1", 100, lambda r: r.write_ntt(b"AB", hold=True), "4AB"),
+    ("xerv1", 100, lambda r: r.write_ntt(b"AB", eight_bit=True, hold=True), "4AB"),
+]
+
+
+def test_card_command_variants(sim, reader):
+    for protocol, model, call, text in VARIANTS:
+        if protocol == sim.protocol:
+            reader.set_connection_model(model)
+            call(reader)
+            # Each command waits for its card: take it back before the next one.
+            reader.prohibit_operation()
+            assert sim.sent()[-2] == text
