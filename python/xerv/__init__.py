@@ -1,4 +1,4 @@
-"""xerv: KVX card readers from Python, over the reader libraries libxerv3com and libxerv1.
+"""KVX card readers from Python, over the reader libraries libxerv3com and libxerv1.
 
     import xerv
 
