@@ -30,10 +30,12 @@ def _track_text(name: str, value: Union[str, bytes, None]) -> Optional[str]:
 
 
 def _selection(tracks: Iterable[int]) -> list:
+    if isinstance(tracks, (str, bytes)) or not hasattr(tracks, "__iter__"):
+        raise bad(f"tracks must be track numbers such as (1, 3), not {tracks!r}", 902)
     numbers = list(tracks)
     if not numbers:
         raise bad("tracks is empty: name at least one of 1, 2, 3", 901)
-    if any(not isinstance(n, int) or n not in (1, 2, 3) for n in numbers):
+    if any(not isinstance(n, int) or isinstance(n, bool) or n not in (1, 2, 3) for n in numbers):
         raise bad(f"tracks {numbers!r} may hold only 1, 2 and 3")
     if len(set(numbers)) != len(numbers):
         raise bad(f"tracks {numbers!r} names a track twice")
@@ -235,7 +237,7 @@ class CardCommands(Core):
     def set_output_ports(self, bits: Union[str, Sequence[bool]]) -> None:
         """XERV3: sets the six output ports, as "010110" or six booleans."""
         self._only("xerv3", "set_output_ports")
-        if not isinstance(bits, str):
+        if isinstance(bits, (list, tuple)):
             bits = "".join("1" if b else "0" for b in bits)
         check_text("bits", bits, lengths=(6,), allowed="01")
         self._call("OutputPort_Control", enc(bits), command="PO" + bits)
