@@ -29,5 +29,15 @@ def test_odd_arguments_raise_xerv_errors_only(sim, reader):
                 except TypeError as error:  # a required argument missing: Python's own check
                     assert "required" in str(error), (name, parameter.name, value, error)
                 checked += 1
+    for value in ODD:
+        # None and a huge time-out would wait for ever, as they should.
+        waits = value is None or value == 2**40
+        for make in (lambda: reader.cards(timeout=0 if waits else value, read=False),
+                     lambda: reader.cards(timeout=0, tracks=value),
+                     lambda: reader.events(timeout=0 if waits else value)):
+            try:
+                list(make())
+            except xerv.XervError:
+                pass
     assert reader.version()
     assert checked > 300

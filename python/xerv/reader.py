@@ -6,7 +6,7 @@ import inspect
 import time
 from typing import Iterable, Iterator, Optional, Tuple
 
-from ._cards import CardCommands
+from ._cards import CardCommands, _selection
 from ._core import _format_args, _line_args, bad
 from ._ic_eeprom import IcEepromCommands
 from ._settings import SettingCommands
@@ -20,7 +20,8 @@ _TRACK_BUFFER = 112
 
 
 def _check_timeout(timeout: Optional[float]) -> None:
-    if timeout is not None and (not isinstance(timeout, (int, float)) or not timeout >= 0):
+    if timeout is not None and (not isinstance(timeout, (int, float)) or isinstance(timeout, bool)
+                                or not timeout >= 0):
         raise bad(f"timeout {timeout!r} is not a number of seconds (0 or more)")
 
 
@@ -134,7 +135,7 @@ class Reader(CardCommands, SettingCommands, IcEepromCommands):
         (None: wait for ever) or when the Reader is closed, also from another thread.
         """
         _check_timeout(timeout)
-        chosen = None if tracks is None else tuple(tracks)
+        chosen = None if tracks is None else tuple(_selection(tracks))
         self._fn("GetStatus")  # closed: ReaderClosed now, not at the first card
         if read:
             self.read_card(chosen)
