@@ -25,9 +25,11 @@ def test_every_export_of_each_library_is_bound(protocol, soname, folder):
 
 def test_reader_queries(sim, reader):
     three = sim.protocol == "xerv3"
-    assert reader.version() == ("XSIM3 1.00240601" if three else "XSIM1 1.00240601")
+    version = reader.version()
+    assert (version.program, version.date) == ("XSIM3 1.00" if three else "XSIM1 1.00", "240601")
+    assert str(version) == version.program + " (240601)"
     sim.control('version "MY READER 991231"')
-    assert reader.version() == "MY READER 991231"
+    assert reader.version() == xerv.Version("MY READER", "991231", "MY READER 991231")
     sim.control("dip 10100101")
     assert reader.dip_switches() == "10100101"
     assert reader.reader_status() == ("000000000000" if three else "000")

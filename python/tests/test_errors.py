@@ -83,8 +83,8 @@ def test_one_reader_of_each_protocol_at_once(sim3, reader3, tmp_path):
     other = Sim("xerv1", sim3.folder, com=COM + 1)
     try:
         with xerv.Reader(COM + 1, "xerv1") as reader1:
-            assert reader1.version().startswith("XSIM1")
-            assert reader3.version().startswith("XSIM3")
+            assert reader1.version().program.startswith("XSIM1")
+            assert reader3.version().program.startswith("XSIM3")
     finally:
         other.stop()
 

@@ -20,17 +20,17 @@ from .errors import (BadAnswer, BadArgument, EchoMismatch, LibraryNotFound, Line
                      LinkError, Nak, NoAnswer, NoSuchPort, NotSupported, PortBusy, PortError,
                      ReaderClosed, ReaderInUse, Refused, XervError, meaning_of)
 from .reader import Reader
-from .types import Card, FrameFormat, LineSettings, Report, ReportStatus, Track
+from .types import Card, FrameFormat, LineSettings, Report, ReportStatus, Track, Version
 
 __version__ = "1.0.0"
 
-for _public in (Reader, LineSettings, FrameFormat, Card, Track, Report, ReportStatus):
+for _public in (Reader, LineSettings, FrameFormat, Card, Track, Report, ReportStatus, Version):
     # help() and reprs name them as users import them: xerv.Reader, xerv.Card.
     _public.__module__ = "xerv"
 del _public
 
 __all__ = [
-    "Reader", "LineSettings", "FrameFormat", "Card", "Track", "Report", "ReportStatus",
+    "Reader", "LineSettings", "FrameFormat", "Card", "Track", "Report", "ReportStatus", "Version",
     "XervError", "LibraryNotFound", "ReaderClosed", "NotSupported", "BadArgument", "PortError",
     "PortBusy", "ReaderInUse", "NoSuchPort", "Refused", "LinkError", "NoAnswer", "Nak",
     "LineFailed", "BadAnswer", "EchoMismatch", "meaning_of",

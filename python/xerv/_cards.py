@@ -5,6 +5,7 @@ from typing import Iterable, Optional, Sequence, Union
 
 from ._core import Core, bad, check_text, enc
 from .errors import NotSupported
+from .types import Version
 
 # The longest track text a write takes (the whole command holds at most 256 characters).
 _MAX_COMMAND = 256
@@ -228,11 +229,13 @@ class CardCommands(Core):
         self._call("Dipsw_Read", out, command="PT0" if self.protocol == "xerv3" else "k0")
         return text_of(out)
 
-    def version(self) -> str:
-        """The reader's program version: 16 characters (10 of version, 6 of date)."""
+    def version(self) -> Version:
+        """The reader's program version: ``program`` (the first 10 characters, e.g.
+        "XSIM3 1.00") and ``date`` (the last 6, YYMMDD); ``str()`` of it reads
+        "XSIM3 1.00 (240601)"."""
         out = ctypes.create_string_buffer(17)
         self._call("ProgVersion_Read", out, command="VR")
-        return text_of(out)
+        return Version.parse(text_of(out))
 
     def set_output_ports(self, bits: Union[str, Sequence[bool]]) -> None:
         """XERV3: sets the six output ports, as "010110" or six booleans."""

@@ -83,6 +83,23 @@ class Card:
 
 
 @dataclass(frozen=True)
+class Version:
+    """The reader's program version as it answers the version query: ten characters of program
+    name and version, then six of date (YYMMDD). ``raw`` keeps the 16 characters as they came."""
+
+    program: str
+    date: str
+    raw: str
+
+    @classmethod
+    def parse(cls, raw: str) -> "Version":
+        return cls(program=raw[:10].rstrip(), date=raw[10:].strip(), raw=raw)
+
+    def __str__(self) -> str:
+        return f"{self.program} ({self.date})" if self.date else self.program
+
+
+@dataclass(frozen=True)
 class Report:
     """An event or error report of the reader: kind "event" or "error" and its code."""
 
