@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTreeWidgetItemIterator>
 #include <cstdlib>
 #include <string_view>
 
@@ -102,6 +103,9 @@ TEST(WindowSize, EveryTopicOfTheTreeShowsWhole) {
     QCoreApplication::processEvents();
     ASSERT_GT(w.TreeView1->topLevelItemCount(), 0);
     EXPECT_EQ(w.TreeView1->horizontalScrollBar()->maximum(), 0);
+    // None is taken for a topic longer than the tree is meant for.
+    for (QTreeWidgetItemIterator it(w.TreeView1); *it; ++it)
+      EXPECT_TRUE((*it)->toolTip(0).isEmpty()) << (*it)->text(0).toStdString();
   }
 }
 

@@ -189,8 +189,9 @@ class TfrmMain : public QMainWindow,
   bool loadExplanationTree();
   void fitTreeToTopics();
   static constexpr int kTreeMinimumWidth = 230;
-  // At the default font; the shipped trees' longest topic needs less.
-  static constexpr int kTreeMaximumWidth = 320;
+  // At the default font, and as much wider as a larger one; the shipped trees' longest topic
+  // needs less, with room for a wider face.
+  static constexpr int kTreeMaximumWidth = 360;
   bool loadManual();
   void setInitialSelections();
   void FormClose();
