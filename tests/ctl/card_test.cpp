@@ -96,6 +96,28 @@ TEST(Monitor, EveryKindOfReportWithItsTimeUntilCtrlC) {
   EXPECT_EQ(next.status, 0) << next.err;
 }
 
+// Without --model the monitor tells the library the same variant as read does (101), so a card
+// shows its tracks; a report that still cannot be split says so instead of showing a bare card.
+TEST(Monitor, SplitsTracksWithoutAModelAndSaysWhenAReportCannotBeSplit) {
+  Reader reader;
+  Child monitor({"monitor"});
+  ASSERT_TRUE(monitor.wait_for_error_text("Ctrl-C ends"));
+  report(reader,
+         "CRC" + xsim::card_data(xsim::Protocol::Xerv3, 101, reader->frame_format(), 7, kCard));
+  ASSERT_TRUE(monitor.wait_for_output_text("  track 3 "));
+  report(reader, "CRC");  // a report with no track data at all
+  ASSERT_TRUE(monitor.wait_for_output_text("could not be split"));
+  monitor.signal(SIGINT);
+  const Result r = monitor.finish();
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_TRUE(has(r.out, "  card 1\n  track 1  OK  34  B4000123412341234^READER/TEST^2512\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out,
+                  "  card 2  (the report could not be split into tracks: is --model the "
+                  "reader's variant?)\n"))
+      << r.out;
+}
+
 TEST(Monitor, Xerv1CardsAsJsonLinesUntilItsTimeOut) {
   Reader reader(xsim::Protocol::Xerv1);
   Child monitor({"--protocol", "xerv1", "monitor", "--model", "KVX-B", "--timeout", "3", "--json"});

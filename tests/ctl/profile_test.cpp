@@ -124,6 +124,9 @@ TEST(Profile, TheLineAndFrameFormatAreSetLastAndThePcSideFollows) {
   EXPECT_EQ(doc["reset"], true);
   EXPECT_EQ(doc["read_back"], "matches");
   EXPECT_EQ(line_speed(reader->slave_name()), B19200);
+  // Which --line and --format to give from now on, the format's user codes left out as unsent.
+  EXPECT_TRUE(has(r.err, "--line 19200,8,even,1: give that from now on")) << r.err;
+  EXPECT_TRUE(has(r.err, "--format stx,etx,hex,us: give that from now on")) << r.err;
   // The next program gives the line and format the reader now has.
   EXPECT_EQ(run({"--line", "19200,8,even,1", "--format", "stx,etx,hex,us", "diff", file}).status,
             0);
@@ -154,6 +157,27 @@ TEST(Profile, ABadFileIsRefusedWithItsLineAndNothingIsSent) {
       EXPECT_TRUE(has(r.err, file + ":" + c.message)) << r.err;
     }
   }
+  // A value of any length is quoted by its start and its length.
+  const std::string file = write_file("long.ini", kHead + "SV = " + std::string(60000, '7') + "\n");
+  const Result r = run({"diff", file});
+  EXPECT_EQ(r.status, 65);
+  EXPECT_TRUE(has(r.err, file + ":6: SV = " + std::string(32, '7') +
+                             "... (60000 characters): takes 1 character"))
+      << r.err.substr(0, 300);
+  EXPECT_LT(r.err.size(), 200u + file.size());
+  // What concerns the whole file names the file without a line.
+  const struct {
+    std::string name, text, message;
+  } whole[] = {
+      {"empty.ini", "", ": no [reader] section"},
+      {"large.ini", std::string(70000, ';'), ": larger than a profile can be (64 KiB)"},
+  };
+  for (const auto& w : whole) {
+    const std::string path = write_file(w.name, w.text);
+    const Result e = run({"apply", path});
+    EXPECT_EQ(e.status, 65) << w.name;
+    EXPECT_EQ(e.err, "xervctl: " + path + w.message + "\n");
+  }
   const Result missing = run({"apply", xtest::com_dir() + "/none.ini"});
   EXPECT_EQ(missing.status, 66) << missing.err;
   EXPECT_EQ(reader.frames(), 0u);
@@ -181,7 +205,8 @@ TEST(Profile, AReaderThatRefusesOneSettingGetsTheOthers) {
   const Result r = run({"apply", file});
   EXPECT_EQ(r.status, 76) << r.err;
   EXPECT_TRUE(has(r.err, "SV: 3: the reader refused the command (NG 003)")) << r.err;
-  EXPECT_TRUE(has(r.err, "set: SB SG; not set: SV")) << r.err;
+  EXPECT_TRUE(has(r.err, "set: SB SG; not set: SV (refused)")) << r.err;
+  EXPECT_TRUE(has(r.out, "not_set            SV (refused)\n")) << r.out;
   const std::string c = joined(reader.commands());
   EXPECT_TRUE(has(c, " SB13200 SG1 SV3 PR SB SG SV ")) << c;
   EXPECT_EQ(reader.setting("SB"), "13200");
@@ -201,8 +226,49 @@ TEST(Profile, AReaderThatStopsAnsweringPartWay) {
   const Result r = run({"--protocol", "xerv1", "apply", file});
   EXPECT_EQ(r.status, 75) << r.err;
   EXPECT_TRUE(has(r.err, "SS: 904")) << r.err;
-  EXPECT_TRUE(has(r.err, "set: SV; not set: SS; the reader was not reset")) << r.err;
+  EXPECT_TRUE(has(r.err,
+                  "set: SV; not set: SS (no answer: check the line and the port); the reader "
+                  "was not reset"))
+      << r.err;
   EXPECT_EQ(joined(reader.commands()), "e c g f b k0 h b3 h1 ");
+}
+
+// Each setting not set says why, as the shared contract of apply --json has it: the reader
+// refused it (its code), it got no answer (check the line), or the apply stopped before it.
+TEST(Profile, EachSettingNotSetSaysWhyInJson) {
+  const std::string file = write_file("why.ini", kHead + "SB = 13200\nSV = 3\nSG = 1\n");
+  const struct {
+    int answers;         // answers the reader gives in all (0: every one)
+    const char* refuse;  // a setting it refuses
+    Json set;
+    Json expected;  // not_set's settings, errors and outcomes
+  } cases[] = {
+      {0, "SG", Json({"SB", "SV"}),
+       Json::array({Json{{"setting", "SG"}, {"error", 3}, {"outcome", "refused"}}})},
+      // The 17 queries and SB are answered; SG gets none, SV is not reached.
+      {18, nullptr, Json({"SB"}),
+       Json::array({Json{{"setting", "SG"}, {"error", 904}, {"outcome", "no answer"}},
+                    Json{{"setting", "SV"}, {"error", nullptr}, {"outcome", "not reached"}}})},
+  };
+  for (const auto& c : cases) {
+    Reader reader;
+    reader->change_state([&c](xsim::ReaderState& s) {
+      if (c.answers) s.answers_left = c.answers;
+      if (c.refuse) s.refused_settings.push_back(c.refuse);
+      return 0;
+    });
+    const Result r = run({"apply", file, "--json"});
+    EXPECT_NE(r.status, 0);
+    const Json doc = Json::parse(r.out);
+    EXPECT_EQ(doc["set"], c.set) << r.out;
+    ASSERT_EQ(doc["not_set"].size(), c.expected.size()) << r.out;
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      Json n = doc["not_set"][i];
+      EXPECT_TRUE(n["message"].is_string()) << n;
+      n.erase("message");
+      EXPECT_EQ(n, c.expected[i]);
+    }
+  }
 }
 
 TEST(Profile, DryRunShowsAndSendsNothing) {

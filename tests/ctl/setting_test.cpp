@@ -65,6 +65,18 @@ TEST(Set, TheLineSettingsSayWhatThePcSideNeedsNext) {
   EXPECT_TRUE(has(r.out, "1420000000")) << r.out;
 }
 
+// Modes that use no user code: the library sends the four modes alone, and the note names no
+// user code either.
+TEST(Set, TheFrameFormatNoteNamesOnlyWhatWasSent) {
+  Reader reader;
+  reader.mark();
+  const Result r = run({"set", "SN", "14131B0D1F"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(joined(reader.commands()), "SN1413 PR ");
+  EXPECT_TRUE(has(r.err, "--format stx,etx,bcc,user-asked: give that from now on")) << r.err;
+  EXPECT_FALSE(has(r.err, "1B")) << r.err;
+}
+
 TEST(Get, ShowsTheValueAndItsMeaningAsTextAndJson) {
   Reader reader;
   reader->set_setting("SR", "1103125");

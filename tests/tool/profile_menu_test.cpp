@@ -139,6 +139,8 @@ TEST(ProfileMenu, ABadFileIsRefusedWithItsLineAndReasonAndNothingIsSent) {
       {kHead + "XX = 1\n", path + ":6: "},
       {"[reader]\nformat = 1\nprotocol = xerv1\n[settings]\nSV = 3\n",
        path + ":3: a profile of an xerv1 reader; the port is opened for xerv3 (nothing was sent)"},
+      // What concerns the whole file names no line.
+      {"", path + ": no [reader] section (nothing was sent)"},
   };
   for (QAction* item : {t.w().CompareProfile1, t.w().ApplyProfile1}) {
     for (const Case& c : cases) {
@@ -183,6 +185,79 @@ TEST(ProfileMenu, AReaderThatRefusesOneSettingGetsTheOthers) {
   EXPECT_TRUE(joined(t.commands()).find(" SB13200 SG1 SV3 PR ") != std::string::npos)
       << joined(t.commands());
   EXPECT_EQ(t.reader.setting("SV"), "2");
+}
+
+// The reader falls silent part-way: the setting that got no answer sends the user to the line,
+// not to the file, and the rest were not reached; in both languages.
+TEST(ProfileMenu, ASettingThatGotNoAnswerIsNotRefused) {
+  const struct {
+    bool japanese;
+    QStringList outcomes;
+    QString summary;
+  } cases[] = {
+      {false,
+       {"SB: set, not proved (no read-back)", "SG: no answer (904): check the line and the port",
+        "SV: not reached"},
+       "SG: no answer (904): check the line and the port\nThe reader was not reset: what was set "
+       "takes effect at its next reset."},
+      {true,
+       {"SB: 設定済み、未確認 (読み戻しなし)", "SG: 応答なし (904): 回線とポートを確認してください",
+        "SV: 未実行"},
+       "SG: 応答なし (904): 回線とポートを確認してください\nリーダーはリセットされていません: "
+       "設定した値は次のリセットで有効になります。"},
+  };
+  unsigned com = 57;
+  for (const auto& c : cases) {
+    ReaderTool t(reader_options(xsim::Protocol::Xerv3, com++), c.japanese);
+    // The 17 queries of the comparison and the first Set are answered, then nothing.
+    t.reader.change_state([](xsim::ReaderState& s) {
+      s.answers_left = 18;
+      return 0;
+    });
+    t.folder.write("silent.ini", kHead + "SB = 13200\nSV = 3\nSG = 1\n");
+    t.tool.next_file = QString::fromStdString((t.folder.path() / "silent.ini").string());
+    t.w().ApplyProfile1->trigger();
+    ASSERT_EQ(t.tool.dialogs.size(), 2u);
+    QStringList outcomes;
+    for (const QStringList& row : t.tool.dialogs.back().rows)
+      outcomes << row[0] + ": " + row.back();
+    EXPECT_EQ(outcomes, c.outcomes);
+    EXPECT_EQ(t.tool.dialogs.back().summary, c.summary);
+  }
+}
+
+// With no port open the three profile items are off, their tool tip saying why; run all the
+// same, each says so before it asks for a file.
+TEST(ProfileMenu, NoPortOpenSaysSoAndAsksForNothing) {
+  ProgramFolder folder;
+  Tool tool(folder);
+  TfrmMain& w = tool.w();
+  const QString why = "Open the port first: the reader's settings are read and set through it.";
+  const std::pair<QAction*, void (TfrmMain::*)()> items[] = {
+      {w.SaveProfile1, &TfrmMain::SaveProfile1Click},
+      {w.CompareProfile1, &TfrmMain::CompareProfile1Click},
+      {w.ApplyProfile1, &TfrmMain::ApplyProfile1Click},
+  };
+  for (const auto& [item, click] : items) {
+    SCOPED_TRACE(item->objectName().toStdString());
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(item->toolTip(), why);
+    tool.messages.clear();
+    (w.*click)();
+    EXPECT_EQ(tool.messages, QStringList{why});
+  }
+  EXPECT_EQ(tool.files_asked, 0);
+  EXPECT_TRUE(tool.dialogs.empty());
+  EXPECT_TRUE(w.File1->toolTipsVisible());
+  // Opened, they are on; closed again, off.
+  xsim::VirtualReader reader(reader_options(xsim::Protocol::Xerv3, 56));
+  reader.start();
+  w.edtComPort->setText(QString::fromStdString(reader.port()));
+  w.btnPortOpenClick();
+  for (const auto& [item, click] : items) EXPECT_TRUE(item->isEnabled());
+  w.btnPortCloseClick();
+  for (const auto& [item, click] : items) EXPECT_FALSE(item->isEnabled());
+  reader.stop();
 }
 
 // The line settings and frame format go last, and the PC side, with its controls, follows the

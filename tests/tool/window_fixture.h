@@ -82,6 +82,7 @@ struct Tool {
   // The answer to the next file dialogs (empty: left), the dialogs shown and the answer to
   // those that ask.
   QString next_file;
+  int files_asked = 0;
   std::vector<DialogSeen> dialogs;
   bool accept_dialogs = true;
   std::function<void(ProfileDialog&)> on_dialog;  // sees each dialog first
@@ -101,7 +102,10 @@ struct Tool {
         busy_states.push_back(event.accessibleInterface()->state().busy);
       }
     };
-    env.choose_file = [this](bool, const QString&, const QString&) { return next_file; };
+    env.choose_file = [this](bool, const QString&, const QString&) {
+      ++files_asked;
+      return next_file;
+    };
     env.show_dialog = [this](ProfileDialog& d) {
       if (on_dialog) on_dialog(d);
       dialogs.push_back(

@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDockWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTabBar>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -78,6 +80,37 @@ TEST(LogDock, KeepsEveryStatusTextInOrderWithInputChecksMarked) {
   EXPECT_TRUE(w.dckLog->lines().isEmpty());
   show->trigger();
   EXPECT_FALSE(w.dckLog->isVisible());
+}
+
+// A panel chosen from View while the other is shown comes to the front of their shared place,
+// with the keyboard focus; in either order.
+TEST(Panels, TheOneChosenFromViewComesToTheFrontWithTheFocus) {
+  for (const bool log_first : {true, false}) {
+    SCOPED_TRACE(log_first ? "log, then monitor" : "monitor, then log");
+    ProgramFolder folder;
+    Tool tool(folder);
+    TfrmMain& w = tool.w();
+    QApplication::setActiveWindow(&w);
+    QDockWidget* first = log_first ? static_cast<QDockWidget*>(w.dckLog) : w.dckMonitor;
+    QDockWidget* second = log_first ? static_cast<QDockWidget*>(w.dckMonitor) : w.dckLog;
+    QWidget* second_view = log_first ? w.dckMonitor->view : w.dckLog->view;
+    first->toggleViewAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first->isVisible());
+    second->toggleViewAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(second->isVisible());
+    // The tabs of the panels' shared place: the chosen one's is current.
+    QTabBar* tabs = nullptr;
+    for (QTabBar* bar : w.findChildren<QTabBar*>()) {
+      if (bar->parent() == &w) tabs = bar;
+    }
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), second->windowTitle());
+    EXPECT_TRUE(first->toggleViewAction()->isChecked()) << "still shown in its tab";
+    EXPECT_TRUE(second_view->hasFocus());
+  }
 }
 
 // Turns the event loop until the monitor shows `count` lines, for at most five seconds.

@@ -31,6 +31,18 @@ std::string names(const Json& list) {
   return out.empty() ? "none" : out;
 }
 
+// The settings not set, each with why: "SV (refused), SS (no answer: check the line)".
+std::string not_set_text(const Json& not_set) {
+  std::string out;
+  for (const Json& item : not_set) {
+    std::string entry =
+        item["setting"].get<std::string>() + " (" + item["outcome"].get<std::string>();
+    if (item["outcome"] == "no answer") entry += ": check the line and the port";
+    append_item(out, ", ", entry + ")");
+  }
+  return out.empty() ? "none" : out;
+}
+
 // The settings the reader has not: nothing is set then, since the profile does not fit it.
 int refuse_absent(const Context& ctx, const std::string& file,
                   const std::vector<xs::Difference>& differences) {
@@ -56,14 +68,26 @@ int apply_differences(const Context& ctx, Session& s, const std::string& file,
   };
   const xs::ApplyOutcome o = xs::apply_profile(s.d(), profile, before, differences, hooks);
   if (o.interrupted && status == kDone) status = kInterrupted;
+  // The reader now talks on its new line or frame format: the next xervctl must be told.
+  if (o.reset) {
+    for (const xs::Id id : {xs::Id::SR, xs::Id::SN}) {
+      if (o.was_set(id)) hint_pc_side(ctx, id, profile.find(id)->value);
+    }
+  }
 
   Json not_set = Json::array();
   for (const xs::NotSet& n : o.not_set) {
+    const std::string outcome(xs::outcome_name(xs::outcome_of(n)));
     if (n.result) {
-      not_set.push_back(Json{
-          {"setting", name_of(n.id)}, {"error", *n.result}, {"message", result_text(*n.result)}});
+      not_set.push_back(Json{{"setting", name_of(n.id)},
+                             {"error", *n.result},
+                             {"message", result_text(*n.result)},
+                             {"outcome", outcome}});
     } else {
-      not_set.push_back(Json{{"setting", name_of(n.id)}, {"error", nullptr}});
+      not_set.push_back(Json{{"setting", name_of(n.id)},
+                             {"error", nullptr},
+                             {"message", "not reached: the apply stopped before it"},
+                             {"outcome", outcome}});
     }
   }
   Json doc{{"file", file}, {"differences", differences_json(differences)}};
@@ -102,11 +126,11 @@ int apply_differences(const Context& ctx, Session& s, const std::string& file,
     rest.erase("file");
     rest.erase("differences");
     rest["set"] = names(o.set);
-    rest["not_set"] = names(not_set);
+    rest["not_set"] = not_set_text(not_set);
     ctx.out.text(text_of(rest));
   }
   if (status != kDone) {
-    std::string summary = "set: " + names(o.set) + "; not set: " + names(not_set);
+    std::string summary = "set: " + names(o.set) + "; not set: " + not_set_text(not_set);
     if (!o.set.empty() && !o.reset) {
       summary += "; the reader was not reset, so what was set takes effect at its next reset";
     }

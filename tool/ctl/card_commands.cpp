@@ -86,8 +86,15 @@ void print_card(const Context& ctx, Session& s, int number) {
             std::to_string(data.size());
     if (!data.empty()) text += "  " + data;
   }
-  ctx.out.record(Json{{"time", time}, {"report", "card"}, {"card", number}, {"tracks", tracks}},
-                 text);
+  Json record{{"time", time}, {"report", "card"}, {"card", number}, {"tracks", tracks}};
+  if (tracks.empty()) {
+    // The report came, but its layout is not the one of the model the library was told.
+    const std::string why =
+        "the report could not be split into tracks: is --model the reader's variant?";
+    record["note"] = why;
+    text += "  (" + why + ")";
+  }
+  ctx.out.record(record, text);
 }
 
 void print_write_result(const Context& ctx, Session& s) {
@@ -195,20 +202,16 @@ int read_command(const Context& ctx, const CardOptions& options) {
 }
 
 int monitor_command(const Context& ctx, const CardOptions& options) {
-  std::optional<uint32_t> model;
-  if (!options.model.empty()) {
-    model = model_code(options.model);
-    if (!model) {
-      ctx.out.error("--model takes 100 to 105 or KVX-A to KVX-F: " + options.model);
-      return kUsage;
-    }
+  // The library splits a card report into tracks only for a model it was told.
+  const std::optional<uint32_t> model = model_code(options.model);
+  if (!model) {
+    ctx.out.error("--model takes 100 to 105 or KVX-A to KVX-F: " + options.model);
+    return kUsage;
   }
   if (!check_timeout(ctx, options.timeout)) return kUsage;
   return with_reader(ctx, [&](Session& s) -> int {
-    if (model) {
-      if (const int32_t r = s.d().Connection_Model_Setup(&*model); r != 0) {
-        return s.failed("Connection_Model_Setup", r);
-      }
+    if (const int32_t r = s.d().Connection_Model_Setup(&*model); r != 0) {
+      return s.failed("Connection_Model_Setup", r);
     }
     ctx.out.note("watching COM" + ctx.options.port + " for reports; Ctrl-C ends");
     const auto deadline = deadline_of(options.timeout);

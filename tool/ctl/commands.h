@@ -44,12 +44,16 @@ int protocol_command(const Context& ctx, const std::optional<std::string>& targe
 int eeprom_command(const Context& ctx, const std::vector<std::string>& args);
 
 struct CardOptions {
-  std::string model = "101";  // 100..105 or KVX-A..KVX-F; empty for monitor: leave it
+  std::string model = "101";  // 100..105 or KVX-A..KVX-F
   int count = 1;
   std::optional<double> timeout;  // seconds
 };
 int read_command(const Context& ctx, const CardOptions& options);
 int monitor_command(const Context& ctx, const CardOptions& options);
+
+// After the reader was reset with a new line (SR) or frame format (SN): the --line or --format
+// to give from then on, as a note.
+void hint_pc_side(const Context& ctx, xtool::settings::Id id, const std::string& value);
 
 int save_command(const Context& ctx, const std::string& file, bool force);
 int diff_command(const Context& ctx, const std::string& file);

@@ -116,10 +116,14 @@ std::string line_text(const LineCodes& l) {
          name_of(l.parity, kParities) + "," + name_of(l.stop, kStops);
 }
 
-std::string format_text(const FormatCodes& f) {
-  return name_of(f.start, kStarts) + "," + name_of(f.end, kEnds) + "," + name_of(f.bcc, kChecks) +
-         "," + name_of(f.separator, kSeparators) + "," + f.user_start + "," + f.user_end + "," +
-         f.user_separator;
+std::string format_text(const FormatCodes& f, bool with_codes) {
+  std::string out = name_of(f.start, kStarts) + "," + name_of(f.end, kEnds) + "," +
+                    name_of(f.bcc, kChecks) + "," + name_of(f.separator, kSeparators);
+  // --format takes four words, or seven with the user codes.
+  if (with_codes) {
+    out += "," + f.user_start + "," + f.user_end + "," + f.user_separator;
+  }
+  return out;
 }
 
 }  // namespace xctl

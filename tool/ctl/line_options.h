@@ -27,6 +27,7 @@ std::optional<FormatCodes> parse_format(std::string_view text, std::string& erro
 
 // As --line and --format take them.
 std::string line_text(const LineCodes& line);
-std::string format_text(const FormatCodes& format);
+// The --format words; the user codes only `with_codes`.
+std::string format_text(const FormatCodes& format, bool with_codes = true);
 
 }  // namespace xctl

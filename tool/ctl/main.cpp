@@ -121,9 +121,10 @@ int run(int argc, char** argv) {
   read->callback([&] { command = [&](const Context& c) { return read_command(c, cards); }; });
 
   CardOptions watch;
-  watch.model.clear();
   auto* monitor = add("monitor", "print the reader's reports as they arrive, until Ctrl-C");
-  monitor->add_option("--model", watch.model, "the reader variant, to split card data");
+  monitor->add_option("--model", watch.model,
+                      "the reader variant, to split card data into tracks: 100..105 or "
+                      "KVX-A..KVX-F (101)");
   monitor->add_option("--timeout", watch.timeout, "seconds to watch");
   monitor->callback([&] { command = [&](const Context& c) { return monitor_command(c, watch); }; });
 

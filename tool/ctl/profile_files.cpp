@@ -33,7 +33,9 @@ int load_profile(const Context& ctx, const std::string& path, xs::ReaderProfile&
     return kNoInput;
   }
   if (!p) {
-    ctx.out.error(path + ":" + std::to_string(error.line) + ": " + error.reason);
+    // What concerns the whole file (empty, too large) has no line to name.
+    ctx.out.error(path + (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) +
+                  ": " + error.reason);
     return kBadProfile;
   }
   if (p->protocol != ctx.options.protocol) {

@@ -45,18 +45,21 @@ Json setting_doc(const xs::Setting& s, const std::string& value) {
                value_json(value, std::string(s.title) + ": " + xs::meaning(s.id, value))}};
 }
 
-// After the reader took new line settings or a new frame format, the PC side must follow.
+}  // namespace
+
+// After the reader took new line settings or a new frame format, the PC side must follow. The
+// frame format's user codes are named only when its modes use them, since only then are they
+// sent.
 void hint_pc_side(const Context& ctx, xs::Id id, const std::string& value) {
   if (id == xs::Id::SR) {
     ctx.out.note("the reader now uses the line --line " + line_text(line_of_reader(value)) +
                  ": give that from now on");
   } else if (id == xs::Id::SN) {
+    const bool codes = xs::frame_format_sends_codes(ctx.options.protocol, value);
     ctx.out.note("the reader now uses the frame format --format " +
-                 format_text(format_of_reader(value)) + ": give that from now on");
+                 format_text(format_of_reader(value), codes) + ": give that from now on");
   }
 }
-
-}  // namespace
 
 int get_command(const Context& ctx, const std::string& name) {
   const xs::Setting* s = setting_named(ctx, name);

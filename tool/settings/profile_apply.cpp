@@ -107,6 +107,23 @@ class Applier {
 
 }  // namespace
 
+NotSetOutcome outcome_of(const NotSet& n) {
+  if (!n.result) return NotSetOutcome::NotReached;
+  return link_lost(*n.result) ? NotSetOutcome::NoAnswer : NotSetOutcome::Refused;
+}
+
+std::string_view outcome_name(NotSetOutcome outcome) {
+  switch (outcome) {
+    case NotSetOutcome::Refused:
+      return "refused";
+    case NotSetOutcome::NoAnswer:
+      return "no answer";
+    case NotSetOutcome::NotReached:
+      break;
+  }
+  return "not reached";
+}
+
 bool ApplyOutcome::was_set(Id id) const {
   return std::find(set.begin(), set.end(), id) != set.end();
 }

@@ -30,8 +30,17 @@ struct ApplyHooks {
 
 struct NotSet {
   Id id;
-  std::optional<int32_t> result;  // the refusal's result; nothing when it was not reached
+  std::optional<int32_t> result;  // the failed call's result; nothing when it was not reached
 };
+
+// Why a setting was not set, which tells the user where to look: the reader refused the value
+// (its code: mend the file), the reader gave no answer or the line failed (check the cable and
+// the port), or the apply stopped before it.
+enum class NotSetOutcome { Refused, NoAnswer, NotReached };
+
+NotSetOutcome outcome_of(const NotSet& n);
+// "refused", "no answer" or "not reached", as xervctl apply prints them.
+std::string_view outcome_name(NotSetOutcome outcome);
 
 struct ReadBack {
   Id id;

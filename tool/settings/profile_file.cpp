@@ -31,7 +31,7 @@ std::optional<ReaderProfile> read_profile_file(const std::string& path, ProfileE
 std::string unsavable(const ReaderProfile& profile) {
   for (const ProfileSetting& p : profile.settings) {
     if (std::string why = value_problem(p.id, profile.protocol, p.value); !why.empty()) {
-      return std::string(setting(p.id).name) + ": the reader answered " + p.value +
+      return std::string(setting(p.id).name) + ": the reader answered " + shown_value(p.value) +
              ", which no Set takes (" + why + ")";
     }
   }

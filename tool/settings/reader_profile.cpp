@@ -96,9 +96,9 @@ class Parser {
       s = Section::Settings;
       seen = &seen_settings_;
     } else {
-      return fail(line_, "unknown section [" + std::string(name) + "]");
+      return fail(line_, "unknown section [" + shown_value(name) + "]");
     }
-    if (*seen) return fail(line_, "the section [" + std::string(name) + "] comes twice");
+    if (*seen) return fail(line_, "the section [" + shown_value(name) + "] comes twice");
     *seen = true;
     section_ = s;
   }
@@ -129,7 +129,7 @@ class Parser {
   bool first_time(std::string_view key, std::vector<std::string>& seen) {
     for (const std::string& k : seen) {
       if (same_text(k, key)) {
-        fail(line_, "the key " + std::string(key) + " comes twice");
+        fail(line_, "the key " + shown_value(key) + " comes twice");
         return false;
       }
     }
@@ -143,16 +143,17 @@ class Parser {
       int format = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), format);
       if (ec != std::errc() || end != value.data() + value.size()) {
-        return fail(line_, "the format is not a number: " + value);
+        return fail(line_, "the format is not a number: " + shown_value(value));
       }
       if (format != kProfileFormat) {
-        return fail(line_, "format " + value + " is not one this xervctl reads (it reads format " +
+        return fail(line_, "format " + shown_value(value) +
+                               " is not one this xervctl reads (it reads format " +
                                std::to_string(kProfileFormat) + ")");
       }
       profile_.format = format;
     } else if (same_text(key, "protocol")) {
       const std::optional<Protocol> p = parse_protocol(value);
-      if (!p) return fail(line_, "unknown protocol " + value + " (xerv3 or xerv1)");
+      if (!p) return fail(line_, "unknown protocol " + shown_value(value) + " (xerv3 or xerv1)");
       profile_.protocol = *p;
       profile_.protocol_line = line_;
     } else if (same_text(key, "firmware_version")) {
@@ -162,14 +163,14 @@ class Parser {
     } else if (same_text(key, "saved")) {
       profile_.saved = std::move(value);
     } else {
-      fail(line_, "unknown key " + std::string(key) + " in [reader]");
+      fail(line_, "unknown key " + shown_value(key) + " in [reader]");
     }
   }
 
   void setting_key(std::string_view key, std::string value) {
     const Setting* s = find_setting(key);
     if (s == nullptr || !same_text(s->name, key)) {
-      return fail(line_, "unknown setting " + std::string(key));
+      return fail(line_, "unknown setting " + shown_value(key));
     }
     if (!s->in_profile) return fail(line_, std::string(s->name) + " is not kept in profiles");
     if (!first_time(s->name, setting_keys_)) return;
@@ -187,7 +188,7 @@ class Parser {
       if (!has_setting(s, profile_.protocol)) {
         fail(p.line, "an XERV1 reader has no " + std::string(s.name) + " setting");
       } else if (std::string why = value_problem(p.id, profile_.protocol, p.value); !why.empty()) {
-        fail(p.line, std::string(s.name) + " = " + p.value + ": " + why);
+        fail(p.line, std::string(s.name) + " = " + shown_value(p.value) + ": " + why);
       }
     }
   }

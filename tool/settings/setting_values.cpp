@@ -285,6 +285,14 @@ std::vector<std::string> set_arguments(Id id, Protocol protocol, std::string_vie
   }
 }
 
+std::string shown_value(std::string_view value) {
+  constexpr std::size_t kLongest = 40;
+  constexpr std::size_t kStart = 32;
+  if (value.size() <= kLongest) return std::string(value);
+  return std::string(value.substr(0, kStart)) + "... (" + std::to_string(value.size()) +
+         " characters)";
+}
+
 std::string compared_part(Id id, Protocol protocol, std::string_view value) {
   if (id == Id::SN && value.size() >= 4 && !frame_format_sends_codes(protocol, value)) {
     return std::string(value.substr(0, 4));
@@ -302,7 +310,7 @@ std::optional<std::string> value_from_words(Id id, Protocol protocol,
   std::optional<std::string> value = joined_words(id, protocol, words, error);
   if (!value) return {};
   if (std::string why = value_problem(id, protocol, *value); !why.empty()) {
-    error = *value + ": " + why;
+    error = shown_value(*value) + ": " + why;
     return {};
   }
   return value;

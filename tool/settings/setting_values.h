@@ -24,6 +24,10 @@ std::vector<std::string> set_arguments(Id id, Protocol protocol, std::string_vie
 // The part of a value that a Set decides, for comparing a reader with a profile: the whole value,
 // but for the frame format the user codes only where its modes make the Set send them (otherwise
 // the reader keeps its own, and no Set could change them).
+// A value as a message quotes it: whole when short, else its start and how long it was, so that
+// a line of thousands of characters does not flood the message.
+std::string shown_value(std::string_view value);
+
 std::string compared_part(Id id, Protocol protocol, std::string_view value);
 
 // A value from the words of a command line: the value itself as `get` shows it (one word), or

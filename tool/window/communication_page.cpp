@@ -40,13 +40,17 @@ void TfrmMain::btnPortOpenClick() {
   if (result != 0) {
     setStatus(QStringLiteral("Com ") + port + QStringLiteral("Port Open Error ") + code(result));
   } else {
+    open_model_ = d_.CurrentModel;
     setStatus(QStringLiteral("Com ") + port + QStringLiteral("Port Open OK !!"));
   }
+  updateProfileItems();
 }
 
 void TfrmMain::btnPortCloseClick() {
   clearStatus();
   d_.rs_PortClose();
+  if (open_model_ == d_.CurrentModel) open_model_.clear();
+  updateProfileItems();
   setStatus(QStringLiteral("Com Port Close OK !!"));
 }
 

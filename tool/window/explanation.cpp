@@ -80,22 +80,30 @@ bool TfrmMain::loadExplanationTree() {
 }
 
 // The tree is as wide as its longest topic, expanded, in the window's font (and no narrower
-// than 230 pixels), so that no topic is cut short at the side; a larger font widens the window.
+// than 230 pixels), so that no topic of the shipped trees is cut short at the side; a larger
+// font widens the window. A topic longer than the shipped ones ever are does not widen it: the
+// tree scrolls sideways for it, and its tool tip shows it whole.
 void TfrmMain::fitTreeToTopics() {
   const QFontMetrics metrics(TreeView1->font());
+  const double scale = std::max(1.0, TreeView1->font().pointSizeF() / 10.0);
+  // The item's own margins, the frame on both sides and a vertical scroll bar, should one show.
+  const int margins = 2 * TreeView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8 +
+                      2 * TreeView1->frameWidth() +
+                      TreeView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int widest_allowed = qRound(kTreeMaximumWidth * scale);
   int widest = 0;
-  const std::function<void(const QTreeWidgetItem*, int)> visit = [&](const QTreeWidgetItem* item,
-                                                                      int depth) {
-    widest = std::max(widest, metrics.horizontalAdvance(item->text(0)) +
-                                  (depth + 1) * TreeView1->indentation());
+  const std::function<void(QTreeWidgetItem*, int)> visit = [&](QTreeWidgetItem* item, int depth) {
+    const int needed =
+        metrics.horizontalAdvance(item->text(0)) + (depth + 1) * TreeView1->indentation() + margins;
+    if (needed <= widest_allowed) {
+      widest = std::max(widest, needed);
+    } else {
+      item->setToolTip(0, item->text(0));
+    }
     for (int i = 0; i < item->childCount(); ++i) visit(item->child(i), depth + 1);
   };
   for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) visit(TreeView1->topLevelItem(i), 0);
-  // The item's own margins, the frame on both sides and a vertical scroll bar, should one show.
-  const int margins = 2 * TreeView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
-  const int width = widest + margins + 2 * TreeView1->frameWidth() +
-                    TreeView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  TreeView1->setFixedWidth(std::max(kTreeMinimumWidth, width));
+  TreeView1->setFixedWidth(std::max(kTreeMinimumWidth, widest));
 }
 
 bool TfrmMain::loadManual() {

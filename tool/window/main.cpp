@@ -112,6 +112,12 @@ int main(int argc, char** argv) {
   if (options.screenshot) {
     frmMain.PageSetInfo->setCurrentIndex(options.page);
     QCoreApplication::processEvents();
+    // At its own size, whatever the size of the screen it is rendered on (the offscreen
+    // platform's is 800 x 600 unless told otherwise): set after the window has kept itself on
+    // that screen, and laid out without turning the event loop again.
+    QCoreApplication::processEvents();
+    frmMain.resize(TfrmMain::kClientSize.expandedTo(frmMain.neededSize()));
+    QCoreApplication::sendPostedEvents();
     const bool saved = frmMain.grab().save(QString::fromLocal8Bit(options.screenshot), "PNG");
     if (!saved) {
       std::cerr << "xervtool: cannot write " << options.screenshot << "\n";

@@ -6,10 +6,12 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolButton>
 
 #include "about_box.h"
+#include "caption_fit.h"
 #include "language_keys.h"
 #include "log_dock.h"
 #include "monitor_dock.h"
@@ -49,6 +51,8 @@ TfrmMain::TfrmMain(xtool::Dispatch& dispatch, ToolEnvironment env, QWidget* pare
   frmWait = new TfrmWait(this);
   setupDocks();
   setupAccessibility();
+  File1->setToolTipsVisible(true);
+  updateProfileItems();
   d_.runner().set_call_observer([this](bool) { updateBusyState(); });
   placeOnDesktop();
 }
@@ -86,9 +90,18 @@ void TfrmMain::setupForms() {
   // Long topics scroll sideways instead of being cut short.
   TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   TreeView1->header()->setStretchLastSection(false);
-  // Every page's caption shows: with a larger font the window grows rather than hide some
-  // captions behind scroll arrows.
-  PageSetInfo->setUsesScrollButtons(false);
+  // Page tabs that do not fit scroll, as the tabs of any page control do (a caption too long
+  // for the window is cut short first, with the others); see placeOnDesktop.
+  PageSetInfo->setUsesScrollButtons(true);
+  PageSetInfo->setElideMode(Qt::ElideNone);
+  // On a screen smaller than the window the pages scroll, and the menu stays on the screen.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("scrPages"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setFocusPolicy(Qt::NoFocus);  // no tab stop of its own between the controls
+  scroll->setWidget(takeCentralWidget());
+  setCentralWidget(scroll);
   updComPort->setBuddy(edtComPort);
   updComPort->setRange(1, 255);
 
@@ -97,14 +110,56 @@ void TfrmMain::setupForms() {
   Timer1->setInterval(300);
 }
 
+// The size the window's client area needs: the pages' own minimum, the menu and the status bar.
+QSize TfrmMain::neededSize() const {
+  return minimumSizeHint() - centralWidget()->minimumSizeHint() + centralwidget->minimumSizeHint();
+}
+
 // The window opens at its own size, 1034 x 643, centred on the desktop. The layout fits in it at
 // the default font in both languages; only a larger FontSize makes the window as much larger as
-// its controls need.
+// its controls need. Captions too long for it are cut short (whole in their tool tips), and on a
+// screen too small for it the window takes the screen and the pages scroll.
 void TfrmMain::placeOnDesktop() {
-  resize(kClientSize.expandedTo(minimumSizeHint()));
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
+  const double scale = std::max(1.0, font().pointSizeF() / 10.0);
+  const QSize room(qRound(kClientSize.width() * scale), qRound(kClientSize.height() * scale));
+  auto fits = [this, room] {
+    const QSize needed = neededSize();
+    return needed.width() <= room.width() && needed.height() <= room.height();
+  };
+  CaptionFit(centralwidget).fit(fits);
+  // Every page's tab whole when there is room for them all (as with the shipped captions, at
+  // any font); else they scroll.
+  PageSetInfo->setUsesScrollButtons(false);
+  CaptionFit::relayout(centralwidget);
+  if (!fits()) {
+    PageSetInfo->setUsesScrollButtons(true);
+    CaptionFit::relayout(centralwidget);
+  }
+  resize(kClientSize.expandedTo(neededSize()));
+  keepOnScreen();
+}
+
+// Within the screen's available area, frame and menu included; centred when it fits.
+void TfrmMain::keepOnScreen() {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize most = area.size() - frame;
+  if (width() > most.width() || height() > most.height()) resize(size().boundedTo(most));
+  QRect outer(QPoint(0, 0), size() + frame);
+  outer.moveCenter(area.center());
+  outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+  outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+  move(outer.topLeft());
+}
+
+// The frame is known only once the window shows: it must fit on the screen too.
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!placed_) {
+    placed_ = true;
+    QTimer::singleShot(0, this, &TfrmMain::keepOnScreen);
   }
 }
 
@@ -150,6 +205,7 @@ void TfrmMain::FormCreate() {
     }
   }
   readLanguage(lang);
+  setPageToolTips();
   // The help is a help: when its files are missing or broken only the help is skipped, and the
   // window still starts with its first selections made.
   if (loadExplanationTree()) loadManual();
@@ -277,6 +333,17 @@ void TfrmMain::setupDocks() {
     dock->hide();
     View1->addAction(dock->toggleViewAction());
   }
+  // A panel chosen from View comes to the front of the panels that share its place, with the
+  // keyboard focus in it.
+  const std::pair<QDockWidget*, QWidget*> views[] = {{dckLog, dckLog->view},
+                                                     {dckMonitor, dckMonitor->view}};
+  for (const auto& [dock, view] : views) {
+    connect(dock->toggleViewAction(), &QAction::triggered, this, [dock, view](bool shown) {
+      if (!shown) return;
+      dock->raise();
+      view->setFocus(Qt::OtherFocusReason);
+    });
+  }
   dckLog->toggleViewAction()->setObjectName(QStringLiteral("Log1"));
   dckMonitor->toggleViewAction()->setObjectName(QStringLiteral("Monitor1"));
   tabifyDockWidget(dckLog, dckMonitor);
@@ -300,6 +367,12 @@ void TfrmMain::SetCaption(QWidget* w, const QString& text) {
                  w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
     tabs->setTabText(tabs->indexOf(w), text);
   }
+}
+
+// A page caption cut short shows whole in its tool tip.
+void TfrmMain::setPageToolTips() {
+  for (int i = 0; i < PageSetInfo->count(); ++i)
+    PageSetInfo->setTabToolTip(i, PageSetInfo->tabText(i));
 }
 
 void TfrmMain::setupAccessibility() {

@@ -89,7 +89,11 @@ std::optional<xs::ReaderProfile> TfrmMain::loadProfileFile(const QString& path) 
     p.reset();
   }
   if (!p) {
-    showMessageBox(menuText("Profile.NothingSent").arg(path).arg(error.line).arg(qs(error.reason)));
+    // What concerns the whole file (empty, too large) has no line to name.
+    showMessageBox(
+        error.line == 0
+            ? menuText("Profile.NothingSentFile").arg(path, qs(error.reason))
+            : menuText("Profile.NothingSent").arg(path).arg(error.line).arg(qs(error.reason)));
   }
   return p;
 }
@@ -116,7 +120,24 @@ std::optional<xs::Readout> TfrmMain::readForProfile(const JobScope& job, xs::Sco
   return readout;
 }
 
+// The profile jobs work through the open port: without one they say so before they ask for a
+// file.
+bool TfrmMain::portOpenForProfiles() {
+  if (portOpen()) return true;
+  showMessageBox(menuText("Profile.NeedsPort"));
+  return false;
+}
+
+void TfrmMain::updateProfileItems() {
+  const bool open = portOpen();
+  for (QAction* item : {SaveProfile1, CompareProfile1, ApplyProfile1}) {
+    item->setEnabled(open);
+    item->setToolTip(open ? item->text() : menuText("Profile.NeedsPort"));
+  }
+}
+
 void TfrmMain::SaveProfile1Click() {
+  if (!portOpenForProfiles()) return;
   const QString path = chooseProfileFile(true, SaveProfile1);
   if (path.isEmpty()) return;
   std::optional<xs::Readout> readout;
@@ -141,6 +162,7 @@ void TfrmMain::SaveProfile1Click() {
 }
 
 std::optional<TfrmMain::ProfileComparison> TfrmMain::compareWithFile(const QAction* item) {
+  if (!portOpenForProfiles()) return std::nullopt;
   ProfileComparison c;
   c.path = chooseProfileFile(false, item);
   if (c.path.isEmpty()) return std::nullopt;
@@ -225,8 +247,12 @@ void TfrmMain::ApplyProfile1Click() {
     hooks.progress = [this](std::size_t done, std::size_t total, xs::Id) {
       SetWaitProgress(static_cast<int>(done), static_cast<int>(total));
     };
-    hooks.failed = [&failures](std::string_view what, int32_t result) {
-      failures << qs(std::string(what)) + QStringLiteral(" NG !! ") + QString::number(result);
+    hooks.failed = [this, &failures](std::string_view what, int32_t result) {
+      // A link failure is no refusal: it sends the user to the cable, not to the file.
+      failures << qs(std::string(what)) +
+                      (xs::link_lost(result)
+                           ? QStringLiteral(": ") + menuText("Profile.NoAnswer").arg(result)
+                           : QStringLiteral(" NG !! ") + QString::number(result));
     };
     o = xs::apply_profile(d_, c->profile, c->before, c->differences, hooks);
   }
@@ -259,8 +285,17 @@ void TfrmMain::showApplyOutcome(const ProfileComparison& c,
     } else {
       not_set << name;
       for (const xs::NotSet& n : o.not_set) {
-        if (n.id == d.id && n.result)
-          outcome = menuText("Profile.Refused").arg(QString::number(*n.result));
+        if (n.id != d.id) continue;
+        switch (xs::outcome_of(n)) {
+          case xs::NotSetOutcome::Refused:
+            outcome = menuText("Profile.Refused").arg(*n.result);
+            break;
+          case xs::NotSetOutcome::NoAnswer:
+            outcome = menuText("Profile.NoAnswer").arg(*n.result);
+            break;
+          case xs::NotSetOutcome::NotReached:
+            break;
+        }
       }
     }
     row << outcome;

@@ -56,6 +56,9 @@ class TfrmMain : public QMainWindow,
 
   // The window's size at the default font (a larger font may need more).
   static constexpr QSize kClientSize{1034, 643};
+  // The client size the pages, the menu and the status bar need (the pages scroll when the
+  // window is smaller, on a small screen).
+  QSize neededSize() const;
 
   QAction* Exit1 = nullptr;
   QAction* About1 = nullptr;
@@ -171,10 +174,13 @@ class TfrmMain : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void setupForms();
   void placeOnDesktop();
+  void keepOnScreen();
+  void setPageToolTips();
   void setupAccessibility();
   void connectHandlers();
   void FormCreate();
@@ -183,6 +189,9 @@ class TfrmMain : public QMainWindow,
   bool loadExplanationTree();
   void fitTreeToTopics();
   static constexpr int kTreeMinimumWidth = 230;
+  // At the default font, and as much wider as a larger one; the shipped trees' longest topic
+  // needs less, with room for a wider face.
+  static constexpr int kTreeMaximumWidth = 360;
   bool loadManual();
   void setInitialSelections();
   void FormClose();
@@ -210,6 +219,12 @@ class TfrmMain : public QMainWindow,
     xtool::settings::Readout before;
     std::vector<xtool::settings::Difference> differences;
   };
+  // True with a port open; otherwise says that one must be opened first.
+  bool portOpenForProfiles();
+  bool portOpen() const { return !open_model_.empty() && open_model_ == d_.CurrentModel; }
+  // The profile items work only through an open port: disabled without one, their tool tip
+  // saying why.
+  void updateProfileItems();
   QString chooseProfileFile(bool save, const QAction* item);
   bool showProfileDialog(ProfileDialog& dialog);
   std::optional<xtool::settings::ReaderProfile> loadProfileFile(const QString& path);
@@ -256,6 +271,8 @@ class TfrmMain : public QMainWindow,
   std::map<std::string, QString> contents_;
   std::map<std::string, QString> menu_texts_;
   QFile manual_;
-  int wait_depth_ = 0;  // ShowWait calls not yet matched by HideWait
-  bool busy_ = false;   // as last told to assistive technology
+  int wait_depth_ = 0;      // ShowWait calls not yet matched by HideWait
+  bool busy_ = false;       // as last told to assistive technology
+  bool placed_ = false;     // kept on the screen once its frame is known
+  std::string open_model_;  // the library the user's port is open through; empty: none
 };

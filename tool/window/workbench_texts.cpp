@@ -1,6 +1,6 @@
 #include "workbench_texts.h"
 
-const std::array<WorkbenchText, 50> kWorkbenchTexts = {{
+const std::array<WorkbenchText, 53> kWorkbenchTexts = {{
     // Menu items.
     {"MenuItems.SaveProfile1", "Save reader settings…"},
     {"MenuItems.CompareProfile1", "Compare reader with file…"},
@@ -42,6 +42,7 @@ const std::array<WorkbenchText, 50> kWorkbenchTexts = {{
     {"Profile.ReadsOtherwise", "set, but reads back %1"},
     {"Profile.NotProved", "set, not proved (no read-back)"},
     {"Profile.Refused", "refused: NG !! %1"},
+    {"Profile.NoAnswer", "no answer (%1): check the line and the port"},
     {"Profile.NotReached", "not reached"},
     {"Profile.Reset", "The reader was reset once."},
     {"Profile.NotReset", "The reader was not reset: what was set takes effect at its next reset."},
@@ -51,9 +52,12 @@ const std::array<WorkbenchText, 50> kWorkbenchTexts = {{
     {"Profile.Differs", "The reader differs from %1 in %2 settings"},
     {"Profile.Applied", "Applied %1: set %2, not set %3"},
     {"Profile.NothingSent", "%1:%2: %3 (nothing was sent)"},
+    {"Profile.NothingSentFile", "%1: %2 (nothing was sent)"},
     {"Profile.NothingSet", "%1:%2: %3 (nothing was set)"},
     {"Profile.NotApplied", "%1: nothing was set"},
     {"Profile.ReadFailed", "%1: %2 NG !! %3"},
     {"Profile.CannotRead", "Cannot read %1: %2"},
     {"Profile.CannotWrite", "Cannot write %1: %2"},
+    {"Profile.NeedsPort",
+     "Open the port first: the reader's settings are read and set through it."},
 }};
