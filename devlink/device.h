@@ -35,7 +35,7 @@ class Device {
   int comm_format(const char* start_mode, const char* end_mode, const char* bcc_mode,
                   const char* separator_mode, const char* user_start, const char* user_end,
                   const char* user_separator);
-  int modem_line(int tiocm_bit);
+  int modem_line(ModemLine line);
   int drive_rts(bool on);
 
   int get_status(std::int32_t* status);

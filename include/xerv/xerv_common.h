@@ -49,7 +49,15 @@
 
 #include <stdint.h>
 
-#if defined(__GNUC__)
+/* Windows: the exports of xerv3com.dll and xerv1.dll (the one calling convention of 64-bit
+ * Windows). Elsewhere: the library's only visible symbols. */
+#if defined(_WIN32)
+#if defined(XERV_BUILDING_LIBRARY)
+#define XERV_API __declspec(dllexport)
+#else
+#define XERV_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
 #define XERV_API __attribute__((visibility("default")))
 #else
 #define XERV_API
