@@ -1,4 +1,26 @@
 # The Windows build, cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake) and tried under
-# Wine against the Linux virtual reader (scripts/test-windows.sh).
+# Wine against the Linux virtual reader (scripts/test-windows.sh). Every program links the C++
+# run-time in, so bin/ holds all that runs.
 add_subdirectory(examples)
 target_link_options(read_card PRIVATE -static)
+
+if(XERV_BUILD_TESTS)
+  # GoogleTest from Debian's sources, built with the cross compiler.
+  set(XERV_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${XERV_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # One test program per library, from the same sources; each needs the virtual reader on the
+  # Linux side, so scripts/test-windows.sh runs them rather than ctest.
+  file(GLOB wine_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*.cpp)
+  foreach(lib IN ITEMS xerv3com xerv1)
+    add_executable(wine_${lib}_tests ${wine_test_sources})
+    target_link_libraries(wine_${lib}_tests PRIVATE ${lib} gtest)
+    target_link_options(wine_${lib}_tests PRIVATE -static)
+    if(lib STREQUAL "xerv1")
+      target_compile_definitions(wine_${lib}_tests PRIVATE WINE_XERV1)
+    endif()
+  endforeach()
+  add_custom_target(wine_tests DEPENDS wine_xerv3com_tests wine_xerv1_tests xerv3com xerv1
+                    read_card)
+endif()

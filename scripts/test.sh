@@ -21,6 +21,9 @@ stamp "AddressSanitizer build"
 # beside everything that follows, and their figures are printed at the end.
 ctest --test-dir build/asan -L soak -j 4 -V --timeout 1500 >build/asan/soak.log 2>&1 &
 soak=$!
+# The Windows build under Wine waits on its readers too: beside everything that follows.
+scripts/test-windows.sh build/asan/sim/xerv-sim >build/windows.log 2>&1 &
+windows=$!
 
 # Debian's Qt is not built for ThreadSanitizer: the window's tests run in the AddressSanitizer
 # stage, and the call worker under it runs here on its own. xervctl and the settings it shares
@@ -59,3 +62,5 @@ if ((soak_result != 0)); then
   exit 1
 fi
 stamp "soak (beside the stages above)"
+wait "$windows" || { cat build/windows.log; echo "Windows stage failed" >&2; exit 1; }
+stamp "Windows build under Wine (beside the stages above)"

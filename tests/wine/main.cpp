@@ -1,0 +1,17 @@
+// The Windows tests' program. Run as "--open-port N" it is the second process of the port tests:
+// it opens COM<N> through the same library file and exits with the result.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "library.h"
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--open-port") == 0) {
+    const int r = rs_PortOpen(argv[2]);
+    if (r == 0) rs_PortClose();
+    return r;
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
