@@ -25,8 +25,11 @@ class Device {
   explicit Device(const LinkProfile& profile) : profile_(profile), link_(profile_, store_) {}
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
-  // Closing on unload: the threads are joined before the library goes away.
-  ~Device() { port_close(); }
+  // Closing on unload: the threads are joined before the library goes away. A process that is
+  // ending with the port open leaves it to the system (see process_ending).
+  ~Device() {
+    if (!process_ending()) port_close();
+  }
 
   int port_open(const char* port);
   int port_close();

@@ -37,6 +37,15 @@ bool Link::start(SerialPort& port, std::uint32_t baud) {
   return true;
 }
 
+Link::~Link() {
+  if (!process_ending()) {
+    stop();
+    return;
+  }
+  for (std::thread* t : {&receiver_, &monitor_})
+    if (t->joinable()) t->detach();
+}
+
 void Link::stop() {
   {
     std::lock_guard lock(mu_);

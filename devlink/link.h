@@ -48,7 +48,9 @@ class Link {
   Link(const LinkProfile& profile, Store& store) : profile_(profile), store_(store) {}
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
-  ~Link() { stop(); }
+  // Stops the threads; in a process that is ending (process_ending) they are gone already and
+  // are let go instead.
+  ~Link();
 
   // Resets the link record and the frame format to their defaults (every open does this).
   void reset();

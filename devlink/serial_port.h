@@ -38,6 +38,11 @@ enum class ModemLine { Cts, Dsr, Dtr, Rts };
 // Windows: \\.\COM<n>.
 std::string com_device_path(unsigned number);
 
+// True while the process is ending with the library still loaded: on Windows, after ExitProcess
+// has ended every other thread (the link's too, so they cannot be joined) and the system is
+// about to close every handle. Never on Linux, where exit() leaves the threads running.
+bool process_ending();
+
 class SerialPort {
  public:
   using Clock = std::chrono::steady_clock;

@@ -95,6 +95,10 @@ std::string com_device_path(unsigned number) {
   return "/dev/ttyS" + std::to_string(number - 1);
 }
 
+bool process_ending() {
+  return false;
+}
+
 SerialPort::SerialPort() : native_(std::make_unique<Native>()) {}
 
 SerialPort::~SerialPort() {

@@ -38,6 +38,9 @@ class Overlapped {
   OVERLAPPED ov_{};
 };
 
+// Any function of this file: its address finds the library it was linked into.
+void anchor() {}
+
 // Under Wine a COM port may be linked to a pseudo-terminal, which cannot hold data bits or parity.
 bool under_wine() {
   const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
@@ -56,6 +59,7 @@ struct SerialPort::Native {
   HANDLE handle = INVALID_HANDLE_VALUE;
   HANDLE port_guard = nullptr;  // the port's named event (see open)
   HANDLE wake = nullptr;
+  HMODULE pinned = nullptr;  // this library, held loaded while its threads run (see start_reading)
   Overlapped read;
   Overlapped write;
 };
@@ -64,9 +68,17 @@ std::string com_device_path(unsigned number) {
   return "\\\\.\\COM" + std::to_string(number);
 }
 
+bool process_ending() {
+  using ShutdownInProgress = BOOLEAN(WINAPI*)();
+  static const auto in_progress = reinterpret_cast<ShutdownInProgress>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress")));
+  return in_progress != nullptr && in_progress() != 0;
+}
+
 SerialPort::SerialPort() : native_(std::make_unique<Native>()) {}
 
 SerialPort::~SerialPort() {
+  if (process_ending()) return;  // the system closes the handles
   close();
   stop_reading();
 }
@@ -170,10 +182,19 @@ int SerialPort::drive_line(ModemLine line, bool on) {
   return e == kErrNotSupported ? 0 : e;
 }
 
+// While the link's threads run they hold a reference on the library, so that a host program's
+// FreeLibrary with the port open leaves it loaded: its unload could not wait for the threads
+// (a thread ends under the loader lock that the unload holds), and code they run must not go
+// away under them. rs_PortClose, stopping the threads, lets it go.
 bool SerialPort::start_reading() {
   stop_reading();
-  native_->wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  return native_->wake != nullptr;
+  Native& n = *native_;
+  n.wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (n.wake == nullptr) return false;
+  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(&anchor), &n.pinned))
+    n.pinned = nullptr;
+  return true;
 }
 
 long SerialPort::read_some(std::span<std::uint8_t> buffer) {
@@ -213,8 +234,11 @@ void SerialPort::wake() {
 }
 
 void SerialPort::stop_reading() {
-  if (native_->wake != nullptr) ::CloseHandle(native_->wake);
-  native_->wake = nullptr;
+  Native& n = *native_;
+  if (n.wake != nullptr) ::CloseHandle(n.wake);
+  n.wake = nullptr;
+  if (n.pinned != nullptr) ::FreeLibrary(n.pinned);
+  n.pinned = nullptr;
 }
 
 bool SerialPort::write_all(std::span<const std::uint8_t> bytes, Clock::time_point deadline) {

@@ -15,11 +15,13 @@
 namespace xwine {
 namespace {
 
-// This program run again as "--open-port N": the result of rs_PortOpen in a second process.
-int open_in_second_process(const std::string& number) {
+// This program run again as "--open-port N" (or "--open-port-and-exit N", which leaves the port
+// open as it ends): the result of rs_PortOpen in a second process.
+int open_in_second_process(const std::string& number, bool close = true) {
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string command = std::string("\"") + self + "\" --open-port " + number;
+  std::string command =
+      std::string("\"") + self + (close ? "\" --open-port " : "\" --open-port-and-exit ") + number;
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -82,6 +84,34 @@ TEST(Port, PortHeldThroughTheOtherLibraryGives9005) {
   EXPECT_EQ(rs_PortOpen(port().c_str()), 0);
   EXPECT_EQ(rs_PortClose(), 0);
   FreeLibrary(other);
+}
+
+// A host program that unloads the library with the port open: the library stays loaded and keeps
+// the port (its threads cannot be joined inside the unload) until the port is closed; then it
+// goes. A process that ends with the port open ends normally.
+TEST(Port, UnloadWithThePortOpenWaitsForTheClose) {
+  HMODULE other = LoadLibraryA(Library::kOther);
+  ASSERT_NE(other, nullptr) << Library::kOther;
+  using Open = int32_t (*)(const char*);
+  using Close = int32_t (*)();
+  const auto other_open =
+      reinterpret_cast<Open>(reinterpret_cast<void*>(GetProcAddress(other, "rs_PortOpen")));
+  ASSERT_NE(other_open, nullptr);
+  ASSERT_EQ(other_open(port().c_str()), 0);
+  FreeLibrary(other);
+  EXPECT_NE(GetModuleHandleA(Library::kOther), nullptr);
+  EXPECT_EQ(rs_PortOpen(port().c_str()), 9005);
+  other = LoadLibraryA(Library::kOther);
+  const auto other_close =
+      reinterpret_cast<Close>(reinterpret_cast<void*>(GetProcAddress(other, "rs_PortClose")));
+  EXPECT_EQ(other_close(), 0);
+  FreeLibrary(other);
+  EXPECT_EQ(GetModuleHandleA(Library::kOther), nullptr);
+  EXPECT_EQ(rs_PortOpen(port().c_str()), 0);
+  EXPECT_EQ(open_in_second_process(port(), false), 9000);
+  EXPECT_EQ(rs_PortClose(), 0);
+  EXPECT_EQ(open_in_second_process(port(), false), 0);
+  EXPECT_EQ(open_in_second_process(port()), 0);
 }
 
 TEST(Port, WireTraceGoesToTheFile) {
