@@ -3,6 +3,10 @@
 # run-time in, so bin/ holds all that runs.
 add_subdirectory(examples)
 target_link_options(read_card PRIVATE -static)
+# The link figures under Wine (docs/performance.md).
+add_executable(wine_link_bench ${PROJECT_SOURCE_DIR}/bench/wine_link_bench.cpp)
+target_link_libraries(wine_link_bench PRIVATE xerv3com)
+target_link_options(wine_link_bench PRIVATE -static)
 
 if(XERV_BUILD_TESTS)
   # GoogleTest from Debian's sources, built with the cross compiler.
@@ -24,3 +28,20 @@ if(XERV_BUILD_TESTS)
   add_custom_target(wine_tests DEPENDS wine_xerv3com_tests wine_xerv1_tests xerv3com xerv1
                     read_card)
 endif()
+
+# The zip (cpack -G ZIP, or the target windows_zip): DLLs with their import libraries and export
+# lists, the headers, the example and a read-me.
+install(TARGETS xerv3com xerv1 read_card RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
+install(FILES $<TARGET_FILE_DIR:xerv3com>/xerv3com.def $<TARGET_FILE_DIR:xerv1>/xerv1.def
+        DESTINATION lib)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/xerv DESTINATION include)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/read_card.c DESTINATION examples)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows-readme.txt DESTINATION . RENAME README.txt)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME xerv)
+set(CPACK_PACKAGE_FILE_NAME xerv-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
+add_custom_target(windows_zip COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP --config
+                  ${PROJECT_BINARY_DIR}/CPackConfig.cmake WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+                  DEPENDS xerv3com xerv1 read_card)

@@ -3,11 +3,17 @@
 # programs with MinGW-w64 (build/win64), then runs them in a fresh Wine prefix against the Linux
 # virtual reader. Each library gets a reader of its own protocol on a pseudo-terminal, linked as
 # the prefix's COM port; the tests drive the reader through a control file that is fed to it as
-# it grows, and read what it prints (its trace included) from a log file.
-#   scripts/test-windows.sh [XERV_SIM]     the Linux xerv-sim to use (build/asan/sim/xerv-sim)
+# it grows, and read what it prints (its trace included) from a log file. Then it makes the zip and
+# checks what it holds. With --bench it only prints the link figures under Wine instead of testing.
+#   scripts/test-windows.sh [--bench] [XERV_SIM]   the Linux xerv-sim to use (build/asan/sim/xerv-sim)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+bench=0
+if [[ ${1:-} == --bench ]]; then
+  bench=1
+  shift
+fi
 sim=$(realpath "${1:-build/asan/sim/xerv-sim}")
 build=build/win64
 launcher=()
@@ -16,7 +22,7 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B "$build" --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
   "${launcher[@]}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" -j 2 --target wine_tests
+cmake --build "$build" -j 2 --target wine_tests wine_link_bench windows_zip
 bin=$root/$build/bin
 
 work=$(mktemp -d /tmp/xerv-wine.XXXXXX)
@@ -54,6 +60,10 @@ run_tests() {
 }
 
 start_reader xerv3com xerv3 3
+if ((bench)); then
+  XERV_WINE_COM=3 wine "$bin/wine_link_bench.exe"
+  exit 0
+fi
 start_reader xerv1 xerv1 4
 run_tests xerv3com 3
 run_tests xerv1 4
@@ -67,4 +77,15 @@ else
   echo "read_card.exe did not read the card" >&2
   failed=1
 fi
+
+# The zip: the DLLs with their import libraries and export lists, the headers, the example and
+# the read-me.
+zip=$build/xerv-$(sed -n 's/^project(Xerv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip
+listing=$(unzip -l "$zip")
+for f in bin/xerv3com.dll bin/xerv1.dll lib/xerv3com.lib lib/xerv1.lib lib/xerv3com.def \
+  include/xerv/xerv3com.h include/xerv/xerv1.h include/xerv/xerv_common.h bin/read_card.exe \
+  examples/read_card.c README.txt; do
+  grep -q "win64/$f\$" <<<"$listing" || { echo "$zip lacks $f" >&2; failed=1; }
+done
+((failed)) || echo "$zip holds the DLLs, import libraries, headers, example and read-me"
 exit "$failed"
