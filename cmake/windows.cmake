@@ -25,6 +25,17 @@ if(XERV_BUILD_TESTS)
       target_compile_definitions(wine_${lib}_tests PRIVATE WINE_XERV1)
     endif()
   endforeach()
+  # The tool's library binding with its Windows loader, bound to both DLLs (xerv3com's program;
+  # its reader answers the XERV3 query).
+  add_library(xervtool_binding STATIC ${PROJECT_SOURCE_DIR}/tool/dispatch/library_binding.cpp
+              ${PROJECT_SOURCE_DIR}/tool/dispatch/windows/library_loader_windows.cpp)
+  target_include_directories(xervtool_binding PUBLIC ${PROJECT_SOURCE_DIR}/tool/dispatch)
+  target_compile_definitions(xervtool_binding PRIVATE XTOOL_BIN_TO_LIBDIR="."
+                             XTOOL_INSTALL_LIBDIR=".")
+  target_sources(wine_xerv3com_tests PRIVATE
+                 ${PROJECT_SOURCE_DIR}/tests/wine/binding/library_binding_test.cpp)
+  target_link_libraries(wine_xerv3com_tests PRIVATE xervtool_binding)
+  add_dependencies(wine_xerv3com_tests xerv1)
   add_custom_target(wine_tests DEPENDS wine_xerv3com_tests wine_xerv1_tests xerv3com xerv1
                     read_card)
 endif()
