@@ -89,6 +89,18 @@ TEST_F(LinkTest, RoundTrip) {
   expect_works();
 }
 
+// Every line setting the libraries offer goes through the DCB (under Wine a pseudo-terminal cannot
+// hold data bits or parity, and those then count as applied); the link works after each.
+TEST_F(LinkTest, LineSettingsApply) {
+  for (const char* bits : {"0", "1"})
+    for (const char* parity : {"0", "1", "2"})
+      for (const char* stop : {"0", "1"}) {
+        ASSERT_EQ(rs_CommSettings("1", bits, parity, stop), 0) << bits << parity << stop;
+        expect_works();
+      }
+  EXPECT_EQ(rs_CommSettings("4", "1", "0", "0"), 902);
+}
+
 TEST_F(LinkTest, NakIsRetriedThenGives903AndSilenceGives904) {
   ASSERT_TRUE(sim("nak 2"));
   expect_works();

@@ -90,6 +90,8 @@ TEST(Port, PortHeldThroughTheOtherLibraryGives9005) {
 // the port (its threads cannot be joined inside the unload) until the port is closed; then it
 // goes. A process that ends with the port open ends normally.
 TEST(Port, UnloadWithThePortOpenWaitsForTheClose) {
+  // Loaded before (the tool's binding keeps what it binds): it cannot be seen to go.
+  const bool loaded_before = GetModuleHandleA(Library::kOther) != nullptr;
   HMODULE other = LoadLibraryA(Library::kOther);
   ASSERT_NE(other, nullptr) << Library::kOther;
   using Open = int32_t (*)(const char*);
@@ -106,7 +108,7 @@ TEST(Port, UnloadWithThePortOpenWaitsForTheClose) {
       reinterpret_cast<Close>(reinterpret_cast<void*>(GetProcAddress(other, "rs_PortClose")));
   EXPECT_EQ(other_close(), 0);
   FreeLibrary(other);
-  EXPECT_EQ(GetModuleHandleA(Library::kOther), nullptr);
+  if (!loaded_before) EXPECT_EQ(GetModuleHandleA(Library::kOther), nullptr);
   EXPECT_EQ(rs_PortOpen(port().c_str()), 0);
   EXPECT_EQ(open_in_second_process(port(), false), 9000);
   EXPECT_EQ(rs_PortClose(), 0);
