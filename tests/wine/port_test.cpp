@@ -108,7 +108,9 @@ TEST(Port, UnloadWithThePortOpenWaitsForTheClose) {
       reinterpret_cast<Close>(reinterpret_cast<void*>(GetProcAddress(other, "rs_PortClose")));
   EXPECT_EQ(other_close(), 0);
   FreeLibrary(other);
-  if (!loaded_before) EXPECT_EQ(GetModuleHandleA(Library::kOther), nullptr);
+  if (!loaded_before) {
+    EXPECT_EQ(GetModuleHandleA(Library::kOther), nullptr);
+  }
   EXPECT_EQ(rs_PortOpen(port().c_str()), 0);
   EXPECT_EQ(open_in_second_process(port(), false), 9000);
   EXPECT_EQ(rs_PortClose(), 0);
