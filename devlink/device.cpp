@@ -1,7 +1,5 @@
 #include "device.h"
 
-#include <sys/ioctl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -91,9 +89,9 @@ int Device::start_port(const std::string& path) {
   }
   port_.request_low_latency();
   port_.purge();
-  port_.drive_line(TIOCM_DTR, true);
-  port_.drive_line(TIOCM_RTS, true);
-  if (!link_.start(port_.fd(), settings_.baud)) {
+  port_.drive_line(ModemLine::Dtr, true);
+  port_.drive_line(ModemLine::Rts, true);
+  if (!link_.start(port_, settings_.baud)) {
     port_.close();
     return kNoPort;
   }
@@ -105,7 +103,7 @@ int Device::port_close() {
   if (!open_.load()) return kNoPort;
   open_.store(false);
   link_.stop();
-  port_.drive_line(TIOCM_DTR, false);
+  port_.drive_line(ModemLine::Dtr, false);
   port_.purge();
   port_.close();
   if (link_.trace().on()) link_.trace().note("rs_PortClose");
@@ -155,16 +153,16 @@ int Device::comm_format(const char* start_mode, const char* end_mode, const char
   });
 }
 
-int Device::modem_line(int tiocm_bit) {
+int Device::modem_line(ModemLine line) {
   std::lock_guard api(api_mu_);
   if (!open_.load()) return kNoPort;
-  return port_.line_state(tiocm_bit);
+  return port_.line_state(line);
 }
 
 int Device::drive_rts(bool on) {
   std::lock_guard api(api_mu_);
   if (!open_.load()) return kNoPort;
-  return port_.drive_line(TIOCM_RTS, on);
+  return port_.drive_line(ModemLine::Rts, on);
 }
 
 int Device::get_status(std::int32_t* status) {

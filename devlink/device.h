@@ -25,8 +25,11 @@ class Device {
   explicit Device(const LinkProfile& profile) : profile_(profile), link_(profile_, store_) {}
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
-  // Closing on unload: the threads are joined before the library goes away.
-  ~Device() { port_close(); }
+  // Closing on unload: the threads are joined before the library goes away. A process that is
+  // ending with the port open leaves it to the system (see process_ending).
+  ~Device() {
+    if (!process_ending()) port_close();
+  }
 
   int port_open(const char* port);
   int port_close();
@@ -35,7 +38,7 @@ class Device {
   int comm_format(const char* start_mode, const char* end_mode, const char* bcc_mode,
                   const char* separator_mode, const char* user_start, const char* user_end,
                   const char* user_separator);
-  int modem_line(int tiocm_bit);
+  int modem_line(ModemLine line);
   int drive_rts(bool on);
 
   int get_status(std::int32_t* status);

@@ -1,8 +1,11 @@
-// The lock that lets one process at a time hold a port through a given library file: a file in
+// The lock that lets one process at a time hold a port through a given library file, held while
+// the port is open and dropped by the system when the holder dies. Linux: a file in
 // $XDG_RUNTIME_DIR (else /tmp) named after the library file's device and inode, held with flock
-// while the port is open. The kernel drops it when the holder dies.
+// (posix/library_lock_posix.cpp). Windows: a named event in the session's namespace, named after
+// the library file's volume and file index (windows/library_lock_windows.cpp).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace devlink {
@@ -23,7 +26,7 @@ class LibraryLock {
   static std::string path();
 
  private:
-  int fd_ = -1;
+  std::intptr_t held_ = -1;  // the platform's handle: a descriptor or a HANDLE
 };
 
 }  // namespace devlink

@@ -1,18 +1,11 @@
 #include "link.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "result.h"
 #include "trace_line.h"
-#include "write_all.h"
 
 namespace devlink {
 
@@ -24,24 +17,33 @@ void Link::reset() {
   hung_up_.store(false);
 }
 
-bool Link::start(int fd, std::uint32_t baud) {
+bool Link::start(SerialPort& port, std::uint32_t baud) {
   stop();
-  if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (!port.start_reading()) return false;
   {
     std::lock_guard lock(mu_);
     stopping_ = false;
-    fd_ = fd;
+    port_ = &port;
   }
   baud_.store(baud);
   running_.store(true);
   try {
-    receiver_ = std::thread([this, fd] { receive_loop(fd); });
+    receiver_ = std::thread([this, &port] { receive_loop(port); });
     monitor_ = std::thread([this] { monitor_loop(); });
   } catch (const std::system_error&) {
     stop();
     return false;
   }
   return true;
+}
+
+Link::~Link() {
+  if (!process_ending()) {
+    stop();
+    return;
+  }
+  for (std::thread* t : {&receiver_, &monitor_})
+    if (t->joinable()) t->detach();
 }
 
 void Link::stop() {
@@ -53,52 +55,35 @@ void Link::stop() {
   monitor_cv_.notify_all();
   done_cv_.notify_all();
   idle_cv_.notify_all();
-  if (wake_[1] >= 0) {
-    const char b = 1;
-    [[maybe_unused]] auto n = ::write(wake_[1], &b, 1);
-  }
+  SerialPort* const port = port_;  // written only here and in start, never beside the threads
+  if (port != nullptr) port->wake();
   if (receiver_.joinable()) receiver_.join();
   if (monitor_.joinable()) monitor_.join();
-  for (int& w : wake_) {
-    if (w >= 0) ::close(w);
-    w = -1;
-  }
+  if (port != nullptr) port->stop_reading();
   std::unique_lock lock(mu_);
   reset_receive();  // a frame cut short by the close still reaches the trace
   outbox_count_ = 0;
-  fd_ = -1;
+  port_ = nullptr;
 }
 
 // Reads whatever the driver holds as it arrives. A hang-up or read error ends the reading (the
 // thread then only waits to be stopped), so an unplugged adapter never makes it spin.
-void Link::receive_loop(int fd) {
+void Link::receive_loop(SerialPort& port) {
   std::array<std::uint8_t, 400> chunk{};
-  pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
   for (;;) {
-    const int r = ::poll(fds, 2, -1);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      break;
+    const long n = port.read_some(chunk);
+    if (n == 0) return;
+    if (n > 0) {
+      append({chunk.data(), static_cast<std::size_t>(n)});
+      continue;
     }
-    if (fds[1].revents != 0) break;
-    if (fds[0].fd < 0) continue;
-    bool failed = false;
-    if ((fds[0].revents & POLLIN) != 0) {
-      const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-      if (n > 0) {
-        append({chunk.data(), static_cast<std::size_t>(n)});
-      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-        failed = true;
-      }
-    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      failed = true;
-    }
-    if (failed) {
-      fds[0].fd = -1;  // poll ignores it from now on
-      hung_up_.store(true);
+    hung_up_.store(true);
+    {
       std::lock_guard lock(mu_);
       done_cv_.notify_all();
     }
+    port.wait_for_wake();
+    return;
   }
 }
 
@@ -152,8 +137,7 @@ void Link::take_unit(std::unique_lock<std::mutex>& lock) {
 }
 
 std::size_t Link::unread_bytes() const {
-  int n = 0;
-  return fd_ >= 0 && ::ioctl(fd_, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
+  return port_ != nullptr ? port_->unread() : 0;
 }
 
 void Link::reset_receive() {
@@ -208,13 +192,13 @@ int Link::write_bytes(std::span<const std::uint8_t> bytes) {
 }
 
 int Link::write_locked(std::span<const std::uint8_t> bytes) {
-  const int fd = fd_;  // set before the threads start and cleared only after they are joined
-  if (fd < 0 || hung_up_.load()) return kNoPort;
+  SerialPort* const port = port_;  // set before the threads start, cleared after they are joined
+  if (port == nullptr || hung_up_.load()) return kNoPort;
   // Generous for the slowest line: 11 bits a byte at 4800 baud is about 2.3 ms.
   const auto per_byte = std::chrono::microseconds(11'000'000 / std::max<std::uint32_t>(baud_, 1));
   const auto deadline = Clock::now() + std::chrono::milliseconds(500) +
                         2 * per_byte * static_cast<long>(bytes.size());
-  const bool written = write_all(fd, bytes, deadline);
+  const bool written = port->write_all(bytes, deadline);
   if (trace_.on()) {
     trace_.bytes(kHostToReader, bytes, Clock::now());
     if (!written) trace_.note("the write above failed or timed out");
@@ -246,8 +230,8 @@ void Link::wait_for_quiet(std::unique_lock<std::mutex>& lock) {
 // monitor has not run is taken here, and one that is complete at the deadline is still taken.
 void Link::wait_for_answer(std::unique_lock<std::mutex>& lock, Clock::time_point deadline) {
   while (!engine_.answered() && !stopping_ && !hung_up_.load()) {
-    if (unit_silent() && (Clock::now() >= last_byte_ + kFrameSilence + kMonitorGrace ||
-                          Clock::now() >= deadline)) {
+    if (unit_silent() &&
+        (Clock::now() >= last_byte_ + kFrameSilence + kMonitorGrace || Clock::now() >= deadline)) {
       take_unit(lock);
       continue;
     }
@@ -258,8 +242,7 @@ void Link::wait_for_answer(std::unique_lock<std::mutex>& lock, Clock::time_point
   }
 }
 
-int Link::attempt(const Command& command, const Frame& frame, char* out,
-                  std::size_t out_size) {
+int Link::attempt(const Command& command, const Frame& frame, char* out, std::size_t out_size) {
   {
     std::unique_lock lock(mu_);
     wait_for_quiet(lock);

@@ -18,6 +18,7 @@
 #include "frame_engine.h"
 #include "frame_format.h"
 #include "reply.h"
+#include "serial_port.h"
 #include "store.h"
 #include "wire_trace.h"
 
@@ -47,13 +48,15 @@ class Link {
   Link(const LinkProfile& profile, Store& store) : profile_(profile), store_(store) {}
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
-  ~Link() { stop(); }
+  // Stops the threads; in a process that is ending (process_ending) they are gone already and
+  // are let go instead.
+  ~Link();
 
   // Resets the link record and the frame format to their defaults (every open does this).
   void reset();
-  // Starts the receive and end-of-frame threads on an open descriptor; false if they can't start.
-  bool start(int fd, std::uint32_t baud);
-  // Stops and joins both threads. The descriptor is the caller's to close afterwards.
+  // Starts the receive and end-of-frame threads on an open port; false if they can't start.
+  bool start(SerialPort& port, std::uint32_t baud);
+  // Stops and joins both threads. The port is the caller's to close afterwards.
   void stop();
   void set_baud(std::uint32_t baud) { baud_.store(baud); }
 
@@ -81,7 +84,7 @@ class Link {
   WireTrace& trace() { return trace_; }
 
  private:
-  void receive_loop(int fd);
+  void receive_loop(SerialPort& port);
   void monitor_loop();
   void append(std::span<const std::uint8_t> bytes);
   void reset_receive();
@@ -101,26 +104,25 @@ class Link {
   const LinkProfile& profile_;
   Store& store_;
 
-  std::mutex mu_;                      // guards everything below down to the threads
-  std::condition_variable monitor_cv_; // wakes the end-of-frame monitor
-  std::condition_variable done_cv_;    // wakes the caller waiting for its answer
-  std::condition_variable idle_cv_;    // wakes queries waiting for a frame to finish
+  std::mutex mu_;                       // guards everything below down to the threads
+  std::condition_variable monitor_cv_;  // wakes the end-of-frame monitor
+  std::condition_variable done_cv_;     // wakes the caller waiting for its answer
+  std::condition_variable idle_cv_;     // wakes queries waiting for a frame to finish
   FrameFormat format_;
   FrameEngine engine_{profile_, store_, format_,
                       [this](std::span<const std::uint8_t> b) { queue_write(b); }};
-  bool receiving_ = false;      // the monitor is timing the silence after the last byte
+  bool receiving_ = false;  // the monitor is timing the silence after the last byte
   Clock::time_point last_byte_{};
   bool stopping_ = false;
   // Acknowledgements the engine asked for, written once the state lock is let go. Every report
   // is at least four bytes and is acknowledged with at most two.
   std::array<std::uint8_t, kReceiveUnitSize / 2 + 2> outbox_{};
   std::size_t outbox_count_ = 0;
-  int acks_in_flight_ = 0;       // flushes of acknowledgements under way
-  UnitPieces trace_pieces_;      // the wire trace's own cut of a unit
+  int acks_in_flight_ = 0;   // flushes of acknowledgements under way
+  UnitPieces trace_pieces_;  // the wire trace's own cut of a unit
 
   std::mutex write_mu_;
-  int fd_ = -1;
-  int wake_[2] = {-1, -1};
+  SerialPort* port_ = nullptr;  // set before the threads start, cleared after they are joined
   std::thread receiver_;
   std::thread monitor_;
   std::atomic<bool> running_{false};

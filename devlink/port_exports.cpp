@@ -1,6 +1,4 @@
 // The port functions and report queries, exported the same way by both libraries.
-#include <sys/ioctl.h>
-
 #include "device.h"
 #include "xerv/xerv_common.h"
 
@@ -23,8 +21,8 @@ int32_t rs_CommFormat_Set(const char* start_mode, const char* end_mode, const ch
                                    user_end, user_separator);
 }
 
-int32_t rs_GetCtsSignal(void) { return this_device().modem_line(TIOCM_CTS); }
-int32_t rs_GetDsrSignal(void) { return this_device().modem_line(TIOCM_DSR); }
+int32_t rs_GetCtsSignal(void) { return this_device().modem_line(devlink::ModemLine::Cts); }
+int32_t rs_GetDsrSignal(void) { return this_device().modem_line(devlink::ModemLine::Dsr); }
 int32_t rs_SetRTS(void) { return this_device().drive_rts(true); }
 int32_t rs_ClrRTS(void) { return this_device().drive_rts(false); }
 

@@ -40,12 +40,14 @@ class WireTrace {
 
  private:
   void write_line(std::string_view line);
+  // Writes the line into a file as far as it goes (a full disk loses the rest).
+  void write_plain(std::string_view line);
   // Writes the whole line or nothing; false when it did not go.
   bool write_whole(std::string_view line);
 
   int fd_ = -1;
-  bool own_fd_ = false;  // standard error is the program's, and stays open
-  bool pipe_ = false;    // a pipe or socket: whole lines only, and no SIGPIPE
+  bool own_fd_ = false;   // standard error is the program's, and stays open
+  bool pipe_ = false;     // a pipe or socket: whole lines only, and no SIGPIPE
   std::size_t lost_ = 0;  // lines that did not fit, not yet said
   Clock::time_point start_{};
   std::mutex mu_;

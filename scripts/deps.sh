@@ -9,6 +9,8 @@ packages=(cmake make g++ gcc libgtest-dev libgmock-dev pkg-config qt6-base-dev f
   fonts-dejavu-core fonts-noto-cjk dpkg-dev desktop-file-utils appstream file man-db
   libcli11-dev nlohmann-json3-dev
   python3 python3-pytest python3-pip python3-setuptools python3-wheel "$@")
+# The Windows build under Wine (scripts/test-windows.sh): the cross compiler, GoogleTest's sources.
+packages+=(g++-mingw-w64-x86-64-posix googletest wine64 zip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -24,6 +24,9 @@ soak=$!
 # The Python package's tests wait on the virtual reader too: beside the rest, collected at the end.
 scripts/test-python.sh build/asan >build/asan/python.log 2>&1 &
 python_tests=$!
+# The Windows build under Wine waits on its readers too: beside everything that follows.
+scripts/test-windows.sh build/asan/sim/xerv-sim >build/windows.log 2>&1 &
+windows=$!
 
 # Debian's Qt is not built for ThreadSanitizer: the window's tests run in the AddressSanitizer
 # stage, and the call worker under it runs here on its own. xervctl and the settings it shares
@@ -66,3 +69,5 @@ stamp "soak (beside the stages above)"
 wait "$python_tests" || { cat build/asan/python.log; echo "Python package tests failed" >&2; exit 1; }
 tail -n 1 build/asan/python.log
 stamp "Python package tests (beside the stages above)"
+wait "$windows" || { cat build/windows.log; echo "Windows stage failed" >&2; exit 1; }
+stamp "Windows build under Wine (beside the stages above)"

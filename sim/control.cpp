@@ -254,6 +254,14 @@ ControlResult sleep(VirtualReader&, const Words& w) {
   return fine();
 }
 
+// Prints its words: a program that drives the reader through its control lines knows, once it
+// sees them, that every line before has run.
+ControlResult echo(VirtualReader&, const Words& w) {
+  std::string text;
+  for (std::size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i].text;
+  return fine(text + "\n");
+}
+
 ControlResult trace(VirtualReader& r, const Words& w) {
   if (!want(w, 1, 1) || (w[1].text != "on" && w[1].text != "off"))
     return wrong("usage: trace on|off");
@@ -283,7 +291,8 @@ constexpr Verb kVerbs[] = {
     {"garbage", garbage},     {"bad-bcc", bad_bcc},   {"split", split},
     {"refuse", refuse},       {"silent-after", silent_after},
     {"hangup", hangup},       {"reconnect", reconnect}, {"sleep", sleep},
-    {"trace", trace},         {"help", help},         {"quit", quit},
+    {"trace", trace},         {"echo", echo},         {"help", help},
+    {"quit", quit},
     {"exit", quit},
 };
 
@@ -335,6 +344,7 @@ Faults
   reconnect               come back now with a new pseudo-terminal
 Session
   sleep MS                wait (for scripts)
+  echo TEXT               print TEXT (a program driving the reader sees the lines before it ran)
   trace on|off            show every frame both ways
   help                    this text
   quit                    stop the reader

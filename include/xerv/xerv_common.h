@@ -49,7 +49,15 @@
 
 #include <stdint.h>
 
-#if defined(__GNUC__)
+/* Windows: the exports of xerv3com.dll and xerv1.dll (the one calling convention of 64-bit
+ * Windows). Elsewhere: the library's only visible symbols. */
+#if defined(_WIN32)
+#if defined(XERV_BUILDING_LIBRARY)
+#define XERV_API __declspec(dllexport)
+#else
+#define XERV_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
 #define XERV_API __attribute__((visibility("default")))
 #else
 #define XERV_API
@@ -88,6 +96,10 @@ extern "C" {
  *   9031  any other open failure
  *     -1  the device is not a serial line or refused its settings, or the library's threads
  *         could not start
+ * On Windows (xerv3com.dll, xerv1.dll) the device is \\.\COM<n>, opened for overlapped I/O, and
+ * a failed open answers 9000 plus Windows' own error code (9002 no such port, 9005 the port is
+ * held by another program or through the other library); the lock between processes is a named
+ * event, and a FreeLibrary with the port open leaves the library loaded until rs_PortClose.
  *
  * Wire trace (docs/trace.md): the environment variable XERV_TRACE is read once by each call,
  * after the argument checks and the 9000 check and before the device is opened. When it names

@@ -37,7 +37,7 @@ TEST(PortOpen, EverythingButOpenNeedsAnOpenPort) {
   char buf[8];
   EXPECT_EQ(device.comm_settings("1", "1", "1", "0"), -1);
   EXPECT_EQ(device.comm_format("1", "4", "1", "0", "00", "00", "00"), -1);
-  EXPECT_EQ(device.modem_line(0x20), -1);
+  EXPECT_EQ(device.modem_line(devlink::ModemLine::Cts), -1);
   EXPECT_EQ(device.drive_rts(true), -1);
   EXPECT_EQ(device.get_status(&v), -1);
   EXPECT_EQ(device.get_reports(false, &v, &v, &v), -1);
@@ -88,8 +88,8 @@ TEST_F(LinkTest, FrameFormatAppliesToSentAndReceivedFramesAndOpenResetsIt) {
 }
 
 TEST_F(LinkTest, PseudoTerminalModemLinesReadOffAndDriveWithoutError) {
-  EXPECT_EQ(device.modem_line(0x020), 0);
-  EXPECT_EQ(device.modem_line(0x100), 0);
+  EXPECT_EQ(device.modem_line(devlink::ModemLine::Cts), 0);
+  EXPECT_EQ(device.modem_line(devlink::ModemLine::Dsr), 0);
   EXPECT_EQ(device.drive_rts(true), 0);
   EXPECT_EQ(device.drive_rts(false), 0);
 }

@@ -103,6 +103,7 @@ TEST_F(ControlTest, EepromVersionAndDipSwitchesAreAnsweredAsSet) {
             std::string::npos);
   EXPECT_NE(run_control(reader, "show").output.find("version   KVX1 9.87 250102"),
             std::string::npos);
+  EXPECT_EQ(run_control(reader, "echo sync 7 \"a b\"").output, "sync 7 a b\n");
 
   reader.start();
   simtest::Host host(reader.link_path());

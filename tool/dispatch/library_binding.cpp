@@ -1,10 +1,8 @@
 #include "library_binding.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
 #include <filesystem>
+
+#include "library_loader.h"
 
 namespace xtool {
 namespace {
@@ -12,11 +10,10 @@ namespace {
 void* open_library(const std::vector<std::string>& dirs, const char* file, std::string& error) {
   for (const auto& dir : dirs) {
     const std::string path = dir + "/" + file;
-    if (::access(path.c_str(), F_OK) != 0) continue;
-    if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
-    const char* why = ::dlerror();
-    error = std::string("cannot load the device library ") + file + " (" + path +
-            "): " + (why ? why : "unknown error");
+    if (!library_file_exists(path)) continue;
+    std::string why;
+    if (void* handle = load_library(path, why)) return handle;
+    error = std::string("cannot load the device library ") + file + " (" + path + "): " + why;
     return nullptr;
   }
   std::string where;
@@ -27,7 +24,7 @@ void* open_library(const std::vector<std::string>& dirs, const char* file, std::
 
 template <typename Fn>
 bool bind_one(void* handle, const char* file, const char* name, Fn& slot, std::string& error) {
-  slot = reinterpret_cast<Fn>(::dlsym(handle, name));
+  slot = reinterpret_cast<Fn>(find_export(handle, name));
   if (slot) return true;
   error = std::string("the device library ") + file + " has no export " + name;
   return false;
@@ -99,10 +96,9 @@ std::vector<std::string> library_dirs(const std::string& program_dir) {
 }
 
 std::string program_dir() {
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  return std::filesystem::path(std::string(buf, static_cast<size_t>(n))).parent_path().string();
+  const std::string file = program_file();
+  if (file.empty()) return ".";
+  return std::filesystem::path(file).parent_path().string();
 }
 
 }  // namespace xtool

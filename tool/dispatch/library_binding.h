@@ -5,20 +5,18 @@
 #include <vector>
 
 #include "exports.h"
+#include "library_loader.h"
 
 namespace xtool {
-
-inline constexpr const char* kXerv3LibraryFile = "libxerv3com.so.1";
-inline constexpr const char* kXerv1LibraryFile = "libxerv1.so.1";
 
 struct BindOutcome {
   bool ok = false;
   std::string error;  // one line naming the library file or the export that could not be bound
 };
 
-// Looks for each library file in `dirs` in order and opens the first found with
-// dlopen(RTLD_NOW | RTLD_LOCAL), then binds every export of its table by name. The libraries stay
-// loaded for the life of the process.
+// Looks for each library file in `dirs` in order and opens the first found (library_loader.h),
+// then binds every export of its table by name. The libraries stay loaded for the life of the
+// process.
 BindOutcome bind_libraries(const std::vector<std::string>& dirs, Libraries& out);
 
 // The same for xervctl, which binds the window's exports and its own (`ctl`) from each library.
@@ -29,7 +27,7 @@ BindOutcome bind_libraries(const std::vector<std::string>& dirs, Libraries& out,
 // library folder it was configured for.
 std::vector<std::string> library_dirs(const std::string& program_dir);
 
-// The folder of the running program (from /proc/self/exe).
+// The folder of the running program.
 std::string program_dir();
 
 }  // namespace xtool

@@ -1,5 +1,4 @@
-#include "library_lock.h"
-
+// The library lock on Linux: a lock file held with flock.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include "library_lock.h"
 
 namespace devlink {
 
@@ -29,7 +30,7 @@ std::string LibraryLock::path() {
 }
 
 bool LibraryLock::acquire() {
-  if (fd_ >= 0) return true;
+  if (held_ >= 0) return true;
   // O_NOFOLLOW: in a shared /tmp anyone may plant a link at the lock's name; it is never
   // followed, so nothing is created or opened where it leads. The port then goes on as when
   // there is no place for the lock.
@@ -39,14 +40,14 @@ bool LibraryLock::acquire() {
     ::close(fd);
     return false;
   }
-  fd_ = fd;
+  held_ = fd;
   return true;
 }
 
 void LibraryLock::release() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
+  if (held_ < 0) return;
+  ::close(static_cast<int>(held_));
+  held_ = -1;
 }
 
 }  // namespace devlink

@@ -1,0 +1,58 @@
+# The Windows build, cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake) and tried under
+# Wine against the Linux virtual reader (scripts/test-windows.sh). Every program links the C++
+# run-time in, so bin/ holds all that runs.
+add_subdirectory(examples)
+target_link_options(read_card PRIVATE -static)
+# The link figures under Wine (docs/performance.md).
+add_executable(wine_link_bench ${PROJECT_SOURCE_DIR}/bench/wine_link_bench.cpp)
+target_link_libraries(wine_link_bench PRIVATE xerv3com)
+target_link_options(wine_link_bench PRIVATE -static)
+
+if(XERV_BUILD_TESTS)
+  # GoogleTest from Debian's sources, built with the cross compiler.
+  set(XERV_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${XERV_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # One test program per library, from the same sources; each needs the virtual reader on the
+  # Linux side, so scripts/test-windows.sh runs them rather than ctest.
+  file(GLOB wine_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*.cpp)
+  foreach(lib IN ITEMS xerv3com xerv1)
+    add_executable(wine_${lib}_tests ${wine_test_sources})
+    target_link_libraries(wine_${lib}_tests PRIVATE ${lib} gtest)
+    target_link_options(wine_${lib}_tests PRIVATE -static)
+    if(lib STREQUAL "xerv1")
+      target_compile_definitions(wine_${lib}_tests PRIVATE WINE_XERV1)
+    endif()
+  endforeach()
+  # The tool's library binding with its Windows loader, bound to both DLLs (xerv3com's program;
+  # its reader answers the XERV3 query).
+  add_library(xervtool_binding STATIC ${PROJECT_SOURCE_DIR}/tool/dispatch/library_binding.cpp
+              ${PROJECT_SOURCE_DIR}/tool/dispatch/windows/library_loader_windows.cpp)
+  target_include_directories(xervtool_binding PUBLIC ${PROJECT_SOURCE_DIR}/tool/dispatch)
+  target_compile_definitions(xervtool_binding PRIVATE XTOOL_BIN_TO_LIBDIR="."
+                             XTOOL_INSTALL_LIBDIR=".")
+  target_sources(wine_xerv3com_tests PRIVATE
+                 ${PROJECT_SOURCE_DIR}/tests/wine/binding/library_binding_test.cpp)
+  target_link_libraries(wine_xerv3com_tests PRIVATE xervtool_binding)
+  add_dependencies(wine_xerv3com_tests xerv1)
+  add_custom_target(wine_tests DEPENDS wine_xerv3com_tests wine_xerv1_tests xerv3com xerv1
+                    read_card)
+endif()
+
+# The zip (cpack -G ZIP, or the target windows_zip): DLLs with their import libraries and export
+# lists, the headers, the example and a read-me.
+install(TARGETS xerv3com xerv1 read_card RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
+install(FILES $<TARGET_FILE_DIR:xerv3com>/xerv3com.def $<TARGET_FILE_DIR:xerv1>/xerv1.def
+        DESTINATION lib)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/xerv DESTINATION include)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/read_card.c DESTINATION examples)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows-readme.txt DESTINATION . RENAME README.txt)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME xerv)
+set(CPACK_PACKAGE_FILE_NAME xerv-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
+add_custom_target(windows_zip COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP --config
+                  ${PROJECT_BINARY_DIR}/CPackConfig.cmake WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+                  DEPENDS xerv3com xerv1 read_card)

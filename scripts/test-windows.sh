@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The Windows build, tried under Wine: cross-builds the two DLLs, the example and the Windows test
+# programs with MinGW-w64 (build/win64), then runs them in a fresh Wine prefix against the Linux
+# virtual reader. Each library gets a reader of its own protocol on a pseudo-terminal, linked as
+# the prefix's COM port; the tests drive the reader through a control file that is fed to it as
+# it grows, and read what it prints (its trace included) from a log file. Then it makes the zip and
+# checks what it holds. With --bench it only prints the link figures under Wine instead of testing.
+#   scripts/test-windows.sh [--bench] [XERV_SIM]   the Linux xerv-sim to use (build/asan/sim/xerv-sim)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+bench=0
+if [[ ${1:-} == --bench ]]; then
+  bench=1
+  shift
+fi
+sim=$(realpath "${1:-build/asan/sim/xerv-sim}")
+build=build/win64
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  "${launcher[@]}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+cmake --build "$build" -j 2 --target wine_tests wine_link_bench windows_zip
+bin=$root/$build/bin
+
+work=$(mktemp -d /tmp/xerv-wine.XXXXXX)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+sims=()
+cleanup() {
+  for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+wineboot -i >/dev/null 2>&1
+mkdir -p "$work/ports"
+
+# A Windows path for a file under $work (Wine's Z: drive is the Linux root).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Starts a reader of protocol $2 as COM$3 for library $1, fed by its control file.
+start_reader() {
+  local lib=$1 protocol=$2 com=$3
+  : >"$work/$lib.control"
+  "$sim" --protocol "$protocol" --com "$com" --dir "$work/ports" --trace \
+    < <(tail -n +1 -s 0.05 -f --pid=$$ "$work/$lib.control") >"$work/$lib.log" 2>&1 &
+  sims+=($!)
+  for _ in $(seq 100); do [[ -L $work/ports/COM$com ]] && break; sleep 0.1; done
+  ln -sfn "$work/ports/COM$com" "$WINEPREFIX/dosdevices/com$com"
+}
+
+failed=0
+run_tests() {
+  local lib=$1 com=$2
+  XERV_WINE_COM=$com XERV_SIM_CONTROL=$(winpath "$work/$lib.control") \
+    XERV_SIM_LOG=$(winpath "$work/$lib.log") \
+    wine "$bin/wine_${lib}_tests.exe" --gtest_brief=1 || { failed=1; tail -n 40 "$work/$lib.log"; }
+}
+
+start_reader xerv3com xerv3 3
+if ((bench)); then
+  XERV_WINE_COM=3 wine "$bin/wine_link_bench.exe"
+  exit 0
+fi
+start_reader xerv1 xerv1 4
+run_tests xerv3com 3
+run_tests xerv1 4
+
+# The example as a Windows user tries it: a card presented, read through xerv3com.dll.
+echo 'card "B4000123412341234^WINE/CARD^2512" "4000123412341234=2512" -' >>"$work/xerv3com.control"
+if out=$(wine "$bin/read_card.exe" 3 - 10 2>&1) && grep -q 'Track 1: result 0.*WINE/CARD' <<<"$out"; then
+  echo "read_card.exe: read the virtual reader's card"
+else
+  echo "$out"
+  echo "read_card.exe did not read the card" >&2
+  failed=1
+fi
+
+# The zip: the DLLs with their import libraries and export lists, the headers, the example and
+# the read-me.
+zip=$build/xerv-$(sed -n 's/^project(Xerv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip
+listing=$(unzip -l "$zip")
+for f in bin/xerv3com.dll bin/xerv1.dll lib/xerv3com.lib lib/xerv1.lib lib/xerv3com.def \
+  include/xerv/xerv3com.h include/xerv/xerv1.h include/xerv/xerv_common.h bin/read_card.exe \
+  examples/read_card.c README.txt; do
+  grep -q "win64/$f\$" <<<"$listing" || { echo "$zip lacks $f" >&2; failed=1; }
+done
+((failed)) || echo "$zip holds the DLLs, import libraries, headers, example and read-me"
+exit "$failed"
