@@ -45,6 +45,9 @@ class Session {
   int32_t set_line(const LineCodes& line);
   int32_t set_format(const FormatCodes& format);
 
+  // After a port that would not open: the programs that hold it, when they can be found.
+  void say_holders() const;
+
   // Says that `what` failed with `result` (and what the result means); returns the exit status.
   Exit failed(std::string_view what, int32_t result) const;
 
