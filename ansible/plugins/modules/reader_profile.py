@@ -143,7 +143,7 @@ reset:
   type: bool
 rc:
   description: xervctl's exit status.
-  returned: always
+  returned: failure
   type: int
 stderr:
   description: xervctl's messages (on failure).
@@ -175,7 +175,6 @@ def outcome(doc, rc, check_mode):
         not_set.append(entry)
     done = list(doc.get("set") or [])
     result = dict(
-        rc=rc,
         differences=differences,
         diff=diff_of(differences, doc.get("file") or "profile"),
         set=done,
@@ -222,7 +221,6 @@ def main():
             result["msg"] = "the reader holds the profile"
         module.exit_json(**result)
     what = "apply --dry-run" if module.check_mode else "apply"
-    result.pop("rc")
     ctl.fail(what, rc, err, **result)
 
 
