@@ -59,7 +59,8 @@ int32_t Session::set_format(const FormatCodes& f) {
 
 void Session::say_holders() const {
   const int com = std::atoi(options_.port.c_str());
-  for (const xtool::ports::PortEntry& e : xtool::ports::list_ports(xtool::ports::default_folders())) {
+  for (const xtool::ports::PortEntry& e :
+       xtool::ports::list_ports(xtool::ports::default_folders())) {
     if (e.com != com) continue;
     const std::string held = xtool::ports::holders_text(xtool::ports::holders_of(e.device));
     if (!held.empty()) out_.error("COM" + options_.port + " is held by " + held);
