@@ -37,7 +37,9 @@ pass() {  # pass WHAT: said when no check failed since the last pass
 }
 
 export XERV_COM_DIR=$work/com
-mkdir -p "$XERV_COM_DIR" "$work/rules"
+# The libraries' lock folder of this script's own xervctl runs; each kiosk has its own.
+export XDG_RUNTIME_DIR=$work/run/script ANSIBLE_HOME=$work/ansible-home
+mkdir -p "$XERV_COM_DIR" "$work/rules" "$XDG_RUNTIME_DIR"
 
 # The collection as ansible-galaxy builds and installs it.
 ansible-galaxy collection build ansible --output-path "$work" >/dev/null
@@ -222,6 +224,13 @@ sleep 1
   fhost missing 9 69 'COM9 \(rs_PortOpen\): 9002: no such port' '[]'
   fhost held 8 69 'COM8 is held by xervctl \(pid [0-9]+\)' '[]' \
     "kvx_environment: {XERV_COM_DIR: \"$XERV_COM_DIR\", XDG_RUNTIME_DIR: \"$work/run/held\"}"
+  echo "    unplugged:"
+  echo "      hosts:"
+  echo "        unplugged-kiosk:"
+  echo "          xerv_ports: [{com: 9, vendor: \"0403\", product: \"6001\", serial: KX009}]"
+  echo "          xerv_udev_rules_file: \"$work/rules/unplugged.rules\""
+  echo "          xerv_udev_reload: false"
+  echo "          xerv_port_dev_dir: \"$XERV_COM_DIR\""
 } >"$work/failing.yml"
 rc=0
 ansible-playbook -i "$work/failing.yml" ansible/tests/integration/failures.yml \
@@ -231,13 +240,12 @@ if [[ $rc != 0 ]] || grep -q 'failed=[1-9]' "$work/failures.out"; then
   cat "$work/failures.out"
 else
   [[ $(value_of 6 SB) == 13200 ]] || fail "failures: COM6 did not get SB"
-  pass "each failure fails its task with xervctl's message, exit status and what was set"
+  pass "each failure fails its task with xervctl's message, exit status and what was set; a missing link fails the port role"
 fi
 
-# What an operator reads: the reports and the diff of the runs.
-echo "--- the operator's view (first run, check run on the swapped reader, failures):"
-grep -E '"msg": ' "$work/first.out" "$work/check2.out" "$work/failures.out" | grep -v 'ok:' | head -n 20 || true
-grep -E '^[-+]SV' "$work/check2.out" || true
+# What an operator reads: the one-line reports and the failures' messages.
+echo "--- the reports of the first run and the failures' messages:"
+grep -hE '^ *"msg": "(kiosk|bad|refused|silent|missing|held)' "$work/first.out" "$work/failures.out" || true
 
 if ((failures > 0)); then
   for f in check1 first second check2; do

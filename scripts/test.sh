@@ -21,6 +21,9 @@ stamp "AddressSanitizer build"
 # beside everything that follows, and their figures are printed at the end.
 ctest --test-dir build/asan -L soak -j 4 -V --timeout 1500 >build/asan/soak.log 2>&1 &
 soak=$!
+# The Ansible collection's playbooks wait on their virtual readers too (scripts/test-ansible.sh).
+scripts/test-ansible.sh build/asan >build/asan/ansible.log 2>&1 &
+ansible=$!
 
 # Debian's Qt is not built for ThreadSanitizer: the window's tests run in the AddressSanitizer
 # stage, and the call worker under it runs here on its own. xervctl and the settings it shares
@@ -59,3 +62,7 @@ if ((soak_result != 0)); then
   exit 1
 fi
 stamp "soak (beside the stages above)"
+
+wait "$ansible" || { cat build/asan/ansible.log; echo "Ansible playbook tests failed" >&2; exit 1; }
+grep -E '^(PASS|test-ansible)' build/asan/ansible.log
+stamp "Ansible playbooks (beside the stages above)"
