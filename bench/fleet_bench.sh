@@ -28,9 +28,9 @@ trap cleanup EXIT
 export XERV_COM_DIR=$work/com XDG_RUNTIME_DIR=$work/run/alone ANSIBLE_HOME=$work/ansible-home
 export ANSIBLE_LOCAL_TEMP=$work/ansible-tmp ANSIBLE_NOCOLOR=1 ANSIBLE_LOCALHOST_WARNING=0
 mkdir -p "$XERV_COM_DIR" "$XDG_RUNTIME_DIR"
+export ANSIBLE_COLLECTIONS_PATH=$work/collections
 ansible-galaxy collection build ansible --output-path "$work" >/dev/null
 ansible-galaxy collection install "$work"/kvx-reader-*.tar.gz -p "$work/collections" >/dev/null
-export ANSIBLE_COLLECTIONS_PATH=$work/collections
 
 # Readers 1..N for the fleet, N+1 for the lone run.
 for com in $(seq 1 $((n + 1))); do
@@ -80,17 +80,22 @@ cat >"$work/nothing.yml" <<EOF
   tasks:
     - ansible.builtin.ping:
 EOF
-play() {  # play PLAYBOOK: prints its wall time in seconds
-  local start
+cpu_file=$work/cpu
+play() {  # play PLAYBOOK: prints its wall time in seconds; its CPU (with all it ran) in cpu_file
+  local start times
   start=$(now)
-  ansible-playbook -i "$work/inventory.yml" -f "$forks" "$work/$1" >"$work/$1.out" 2>&1 ||
-    { cat "$work/$1.out" >&2; exit 1; }
+  times=$( { TIMEFORMAT='%U %S'; time ansible-playbook -i "$work/inventory.yml" -f "$forks" \
+    "$work/$1" >"$work/$1.out" 2>&1; } 2>&1) || { cat "$work/$1.out" >&2; exit 1; }
   elapsed "$start" "$(now)"
+  awk '{ printf "%.2f", $1 + $2 }' <<<"$times" >"$cpu_file"
 }
 fleet=$(play fleet.yml)
+fleet_cpu=$(cat "$cpu_file")
 grep -q "changed=1" "$work/fleet.yml.out" || { echo "fleet_bench: nothing was set" >&2; exit 1; }
 again=$(play fleet.yml)
+again_cpu=$(cat "$cpu_file")
 nothing=$(play nothing.yml)
+nothing_cpu=$(cat "$cpu_file")
 
 waves=$(((n + forks - 1) / forks))
 ideal=$(awk -v w="$waves" -v t="$alone" 'BEGIN { printf "%.3f", w * t }')
@@ -98,7 +103,9 @@ printf 'readers N = %d, forks F = %d, ceil(N/F) = %d\n' "$n" "$forks" "$waves"
 printf 'one reader, xervctl apply alone (5 settings set):   %6.2f s\n' "$alone"
 printf 'one reader, xervctl apply alone (nothing to set):   %6.2f s\n' "$alone_same"
 printf 'ideal, ceil(N/F) x the first:                       %6.2f s\n' "$ideal"
-printf 'playbook, every reader set:                         %6.2f s = %.2f x ideal\n' "$fleet" \
-  "$(awk -v a="$fleet" -v b="$ideal" 'BEGIN { print a / b }')"
-printf 'playbook again, nothing to set:                     %6.2f s\n' "$again"
-printf 'playbook of a task that does nothing (ping):        %6.2f s\n' "$nothing"
+printf 'playbook, every reader set:                         %6.2f s = %.2f x ideal (CPU %s s)\n' \
+  "$fleet" "$(awk -v a="$fleet" -v b="$ideal" 'BEGIN { print a / b }')" "$fleet_cpu"
+printf 'playbook again, nothing to set:                     %6.2f s (CPU %s s)\n' "$again" "$again_cpu"
+printf 'playbook of a task that does nothing (ping):        %6.2f s (CPU %s s)\n' "$nothing" \
+  "$nothing_cpu"
+printf 'load average at the end: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"

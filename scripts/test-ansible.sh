@@ -42,9 +42,10 @@ export XDG_RUNTIME_DIR=$work/run/script ANSIBLE_HOME=$work/ansible-home
 mkdir -p "$XERV_COM_DIR" "$work/rules" "$XDG_RUNTIME_DIR"
 
 # The collection as ansible-galaxy builds and installs it.
+export ANSIBLE_COLLECTIONS_PATH=$work/collections
 ansible-galaxy collection build ansible --output-path "$work" >/dev/null
 ansible-galaxy collection install "$work"/kvx-reader-*.tar.gz -p "$work/collections" >/dev/null
-export ANSIBLE_COLLECTIONS_PATH=$work/collections ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0
+export ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0
 export ANSIBLE_LOCALHOST_WARNING=0 ANSIBLE_INVENTORY_UNPARSED_WARNING=0 ANSIBLE_FORKS=8
 export ANSIBLE_LOCAL_TEMP=$work/ansible-tmp ANSIBLE_REMOTE_TEMP=$work/ansible-tmp
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
@@ -123,7 +124,7 @@ if ok_run check1; then
     grep -q "$k COM[0-9] XSIM3 1.00 240601: would set SJ2 SS SB SG SV\"" "$work/check1.out" ||
       fail "check1: no 'would set' report for $k"
   done
-  grep -q '^-SV = 2$' "$work/check1.out" && grep -q '^+SV = 3$' "$work/check1.out" ||
+  grep -q '^-SV = 2$' "$work/check1.out" && grep -q '^+SV = 3          ; buzzer volume: maximum$' "$work/check1.out" ||
     fail "check1: --diff shows no before and after of SV"
   for com in 3 4 5; do
     [[ $(sets_in $com) == 0 ]] || fail "check1: COM$com took a Set in check mode"
@@ -137,7 +138,7 @@ playbook first
 if ok_run first; then
   for k in "${kiosks[@]}"; do
     [[ $(changed_of first "$k") -ge 1 ]] || fail "first: $k did not change"
-    grep -q "$k COM[0-9] XSIM3 1.00 240601: set SJ2 SS SB SG SV\"" "$work/first.out" || fail "first: no 'set' report for $k"
+    grep -q "$k COM[0-9] XSIM3 1.00 240601: set SJ2 SS SB SG SV, reset, read back as set\"" "$work/first.out" || fail "first: no 'set' report for $k"
   done
   for com in 3 4 5; do
     [[ $(value_of $com SV) == 3 && $(value_of $com SJ2) == 20A80 ]] ||
@@ -174,7 +175,7 @@ if ok_run check2; then
   for k in kiosk-01 kiosk-03; do
     [[ $(changed_of check2 "$k") == 0 ]] || fail "check2: $k changed=$(changed_of check2 "$k")"
   done
-  grep -q '^-SV = 1$' "$work/check2.out" && grep -q '^+SV = 3$' "$work/check2.out" ||
+  grep -q '^-SV = 1$' "$work/check2.out" && grep -q '^+SV = 3          ; buzzer volume: maximum$' "$work/check2.out" ||
     fail "check2: --diff shows no before and after"
   grep -q 'kiosk-02 COM4 XSIM3 1.00 240601: would set SV"' "$work/check2.out" ||
     fail "check2: no 'would set SV' report for kiosk-02"

@@ -115,7 +115,9 @@ differences:
       description: What the profile's value means.
       type: str
 diff:
-  description: C(before) and C(after) of the settings that differ, one C(LETTERS = value) line each.
+  description:
+    - C(before) and C(after) of the settings that differ, one C(LETTERS = value) line each; each
+      line of C(after) also says what the value means.
   returned: when the reader was read
   type: dict
 set:
@@ -156,13 +158,16 @@ from ansible_collections.kvx.reader.plugins.module_utils.xervctl import (
     COMMON_ARGS, Xervctl, outcome_of, profile_from_settings)
 
 
-def diff_of(differences, name):
+def diff_of(differences, port, source):
+    """--diff's before (the reader's values) and after (the profile's, with what each means)."""
     before = "".join("%s = %s\n" % (d["setting"], d.get("reader")) for d in differences)
-    after = "".join("%s = %s\n" % (d["setting"], d.get("file")) for d in differences)
-    return dict(before=before, after=after, before_header="reader", after_header=name)
+    after = "".join("%-15s ; %s\n" % ("%s = %s" % (d["setting"], d.get("file")), d.get("meaning"))
+                    for d in differences)
+    return dict(before=before, after=after, before_header="the reader on COM%s" % port,
+                after_header=source)
 
 
-def outcome(doc, rc, check_mode):
+def outcome(doc, port, source, check_mode):
     """The task's result from apply's JSON document."""
     differences = doc.get("differences") or []
     not_set = []
@@ -176,7 +181,7 @@ def outcome(doc, rc, check_mode):
     done = list(doc.get("set") or [])
     result = dict(
         differences=differences,
-        diff=diff_of(differences, doc.get("file") or "profile"),
+        diff=diff_of(differences, port, source),
         set=done,
         not_set=not_set,
         refused=refused,
@@ -211,12 +216,13 @@ def main():
         command.append("--dry-run")
     rc, doc, err = ctl.run(command, data=data)
     doc = doc if isinstance(doc, dict) else {}
-    result = outcome(doc, rc, module.check_mode)
+    shown = "the settings given" if data is not None else source
+    result = outcome(doc, ctl.port, shown, module.check_mode)
     if rc == 0 or (module.check_mode and rc == 1):
         if module.check_mode and result["changed"]:
             result["msg"] = "would set %s" % " ".join(d["setting"] for d in result["differences"])
         elif result["set"]:
-            result["msg"] = "set %s" % " ".join(result["set"])
+            result["msg"] = "set %s, reset, read back as set" % " ".join(result["set"])
         else:
             result["msg"] = "the reader holds the profile"
         module.exit_json(**result)
