@@ -57,7 +57,7 @@ alone_same=$(elapsed "$start" "$(now)")
 
 {
   echo "readers:"
-  echo "  vars: {ansible_connection: local, ansible_python_interpreter: $(command -v python3)}"
+  echo "  vars: {ansible_connection: local, ansible_python_interpreter: /usr/bin/python3}"
   echo "  hosts:"
   for com in $(seq 1 "$n"); do
     mkdir -p "$work/run/$com"

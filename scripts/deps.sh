@@ -7,8 +7,9 @@ set -euo pipefail
 packages=(cmake make g++ gcc libgtest-dev libgmock-dev pkg-config qt6-base-dev fonts-liberation2
   fonts-dejavu-core fonts-noto-cjk dpkg-dev desktop-file-utils appstream file man-db
   libcli11-dev nlohmann-json3-dev "$@")
-# The Ansible collection is built by ansible-galaxy and its playbooks run by ansible-playbook.
-packages+=(ansible-core)
+# The Ansible collection is built by ansible-galaxy, its playbooks run by ansible-playbook and
+# its modules' logic tested by pytest.
+packages+=(ansible-core python3-pytest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

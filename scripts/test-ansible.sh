@@ -48,6 +48,12 @@ ansible-galaxy collection install "$work"/kvx-reader-*.tar.gz -p "$work/collecti
 export ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0
 export ANSIBLE_LOCALHOST_WARNING=0 ANSIBLE_INVENTORY_UNPARSED_WARNING=0 ANSIBLE_FORKS=8
 export ANSIBLE_LOCAL_TEMP=$work/ansible-tmp ANSIBLE_REMOTE_TEMP=$work/ansible-tmp
+# The modules' own logic (the settings mapping made a profile, apply's results read), from the
+# installed collection; pytest ends non-zero on a failure and when it finds no test (5).
+PYTHONPATH=$work/collections /usr/bin/python3 -m pytest -q -p no:cacheprovider \
+  "$work/collections/ansible_collections/kvx/reader/tests/unit" >"$work/unit.out" 2>&1 ||
+  { cat "$work/unit.out"; fail "the modules' unit tests"; }
+tail -n 1 "$work/unit.out"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 
 # A virtual reader on COM<n>, tracing every frame into sim<n>.log; more control lines in $2.
@@ -83,7 +89,7 @@ kiosks=(kiosk-01 kiosk-02 kiosk-03)
   echo "all:"
   echo "  vars:"
   echo "    ansible_connection: local"
-  echo "    ansible_python_interpreter: $(command -v python3)"
+  echo "    ansible_python_interpreter: /usr/bin/python3"
   echo "    kvx_xervctl: $xervctl"
   echo "    kvx_become: false"
   echo "    kvx_install_packages: false"
@@ -197,7 +203,7 @@ sleep 1
   echo "all:"
   echo "  vars:"
   echo "    ansible_connection: local"
-  echo "    ansible_python_interpreter: $(command -v python3)"
+  echo "    ansible_python_interpreter: /usr/bin/python3"
   echo "    kvx_xervctl: $xervctl"
   echo "    reader_settings: {SB: \"13200\", SG: \"1\", SV: \"3\"}"
   echo "  children:"
