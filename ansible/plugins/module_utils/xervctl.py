@@ -47,6 +47,8 @@ COMMON_ARGS = dict(
     port=dict(type="str", required=True),
     protocol=dict(type="str", default="xerv3", choices=["xerv3", "xerv1"]),
     xervctl=dict(type="path"),
+    line=dict(type="str"),
+    format=dict(type="str"),
 )
 
 
@@ -112,10 +114,16 @@ class Xervctl(object):
         self.path = params.get("xervctl") or module.get_bin_path("xervctl", required=True)
         self.port = str(params["port"])
         self.protocol = params["protocol"]
+        self.line = params.get("line")
+        self.format = params.get("format")
 
     def run(self, args, data=None):
         """Runs xervctl ARGS: (exit status, the JSON document or None, standard error)."""
         command = [self.path, "-p", self.port, "--protocol", self.protocol, "--json", "-q"]
+        if self.line:
+            command += ["--line", self.line]
+        if self.format:
+            command += ["--format", self.format]
         command += list(args)
         rc, out, err = self.module.run_command(
             command, data=data, binary_data=True,

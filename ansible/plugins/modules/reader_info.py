@@ -35,6 +35,17 @@ options:
       - The path of the C(xervctl) program on the managed host.
       - Default is C(xervctl) found on E(PATH).
     type: path
+  line:
+    description:
+      - The PC side's line settings, as C(xervctl --line) takes them (C(9600,8,even,1)), for a
+        reader whose line settings are not the libraries' own.
+      - Default is the libraries' own (9600 baud, even parity, one stop bit).
+    type: str
+  format:
+    description:
+      - The PC side's frame format, as C(xervctl --format) takes it (C(stx,etx,bcc,us)), for a
+        reader whose frame format is not the libraries' own.
+    type: str
 attributes:
   check_mode:
     support: full

@@ -41,6 +41,17 @@ options:
       - The path of the C(xervctl) program on the managed host.
       - Default is C(xervctl) found on E(PATH).
     type: path
+  line:
+    description:
+      - The PC side's line settings, as C(xervctl --line) takes them (C(9600,8,even,1)), for a
+        reader whose line settings are not the libraries' own.
+      - Default is the libraries' own (9600 baud, even parity, one stop bit).
+    type: str
+  format:
+    description:
+      - The PC side's frame format, as C(xervctl --format) takes it (C(stx,etx,bcc,us)), for a
+        reader whose frame format is not the libraries' own.
+    type: str
   profile:
     description:
       - The path of a profile file on the managed host, as C(xervctl save) writes it.
@@ -61,9 +72,10 @@ attributes:
   diff_mode:
     support: full
 notes:
-  - The line settings (C(SR)) and the frame format (C(SN)) are set last; xervctl follows the
-    reader on its own side for the read-back. Later tasks must then give the new line and format
-    to xervctl; keep them at the reader's defaults across a fleet where you can.
+  - The line settings (C(SR)) and the frame format (C(SN)) are set last, and xervctl follows the
+    reader on its own side for the read-back. From then on the reader talks only on its new line
+    and format, so every later task for it must give O(line) and O(format) to match; keep them at
+    the reader's defaults across a fleet where you can.
 seealso:
   - module: kvx.reader.reader_info
 author:

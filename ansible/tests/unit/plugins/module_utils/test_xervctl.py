@@ -7,7 +7,7 @@ __metaclass__ = type
 import pytest
 
 from ansible_collections.kvx.reader.plugins.module_utils.xervctl import (
-    exit_text, outcome_of, profile_from_settings)
+    Xervctl, exit_text, outcome_of, profile_from_settings)
 
 HEAD = "[reader]\nformat = 1\nprotocol = xerv3\n\n[settings]\n"
 
@@ -62,3 +62,54 @@ def test_exit_statuses_in_words():
     assert exit_text(75) == "no answer in time"
     assert exit_text(69) == "the port cannot be opened"
     assert exit_text(99) == "exit status 99"
+
+
+class FakeModule(object):
+    """What Xervctl needs of an AnsibleModule: its parameters and run_command, recorded."""
+
+    def __init__(self, rc, out, err="", **params):
+        self.params = dict(port="3", protocol="xerv3", xervctl="/usr/bin/xervctl", line=None,
+                           format=None)
+        self.params.update(params)
+        self.answer = (rc, out, err)
+        self.calls = []
+        self.failed = None
+
+    def get_bin_path(self, name, required=False):
+        return "/found/" + name
+
+    def run_command(self, args, **kwargs):
+        self.calls.append((args, kwargs))
+        return self.answer
+
+    def fail_json(self, **result):
+        self.failed = result
+        raise SystemExit(1)
+
+
+def test_xervctl_runs_with_json_in_the_c_locale_with_the_line_and_format_given():
+    module = FakeModule(0, '{"file": "standard input", "differences": []}',
+                        line="19200,8,even,1", format="stx,etx,bcc,us")
+    rc, doc, err = Xervctl(module).run(["apply", "-"], data="profile")
+    assert (rc, doc, err) == (0, {"file": "standard input", "differences": []}, "")
+    args, kwargs = module.calls[0]
+    assert args == ["/usr/bin/xervctl", "-p", "3", "--protocol", "xerv3", "--json", "-q",
+                    "--line", "19200,8,even,1", "--format", "stx,etx,bcc,us", "apply", "-"]
+    assert kwargs["environ_update"]["LC_ALL"] == "C"
+    assert kwargs["data"] == "profile"
+    assert kwargs["binary_data"] is True
+
+
+def test_xervctl_found_on_path_and_a_failure_with_its_message_and_status():
+    module = FakeModule(75, "", "xervctl: SG: 904: no complete answer in time\n"
+                        "xervctl: set: SB; not set: SG", xervctl=None)
+    ctl = Xervctl(module)
+    assert ctl.path == "/found/xervctl"
+    rc, doc, err = ctl.run(["apply", "-"])
+    assert doc is None
+    with pytest.raises(SystemExit):
+        ctl.fail("apply", rc, err, set=["SB"])
+    assert module.failed["msg"] == ("xervctl apply on COM3: SG: 904: no complete answer in time; "
+                                    "set: SB; not set: SG (exit 75: no answer in time)")
+    assert module.failed["rc"] == 75
+    assert module.failed["set"] == ["SB"]
