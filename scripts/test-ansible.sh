@@ -166,6 +166,24 @@ if ok_run second; then
   pass "the second run changes nothing"
 fi
 
+# A profile file saved from kiosk-01's reader, given by path: kiosk-03's reader holds it too; and
+# the reader's facts as reader_info returns them.
+"$xervctl" -p 3 -q save "$work/kiosk.ini"
+adhoc() {  # adhoc NAME HOST MODULE ARGS: one task by the ansible command; its output in NAME.out
+  ansible "$2" -i "$work/inventory.yml" -m "$3" -a "$4" \
+    -e "{\"ansible_python_interpreter\": \"/usr/bin/python3\"}" >"$work/$1.out" 2>&1 || true
+}
+XDG_RUNTIME_DIR=$work/run/kiosk-03 adhoc saved kiosk-03 kvx.reader.reader_profile \
+  "port=5 profile=$work/kiosk.ini xervctl=$xervctl"
+grep -q '^kiosk-03 | SUCCESS' "$work/saved.out" && grep -q '"changed": false' "$work/saved.out" &&
+  grep -q '"msg": "the reader holds the profile"' "$work/saved.out" ||
+  { fail "a saved profile by path"; cat "$work/saved.out"; }
+XDG_RUNTIME_DIR=$work/run/kiosk-03 adhoc facts kiosk-03 kvx.reader.reader_info "port=5 xervctl=$xervctl"
+tr -d ' \n' <"$work/facts.out" | grep -q '"SV":{"meaning":"buzzervolume:maximum","value":"3"}' &&
+  grep -q '"firmware_version": "XSIM3 1.00"' "$work/facts.out" ||
+  { fail "reader_info's settings and firmware"; cat "$work/facts.out"; }
+pass "a profile file by path; the reader's facts"
+
 # 4. A reader swapped on kiosk-02 (its volume is another): check mode shows that kiosk alone.
 resets=$(grep -c 'host>rdr.*<STX>PR<ETX>' "$work/sim4.log" || true)
 "$xervctl" -p 4 -q set SV 1
