@@ -150,6 +150,15 @@ TEST(Ports, NameTheProgramThatHoldsAPort) {
   EXPECT_EQ(r.status, 69);
   EXPECT_TRUE(has(r.err, "COM4 (rs_PortOpen): 9000: ")) << r.err;
   EXPECT_TRUE(has(r.err, "COM4 is held by xervctl (pid ")) << r.err;
+
+  // The library's lock keeps every port closed to other programs while one is open: the one that
+  // holds it is named though it holds another port.
+  Reader other(xsim::Protocol::Xerv3, 5);
+  r = run({"-p", "5", "version"});
+  EXPECT_EQ(r.status, 69);
+  EXPECT_TRUE(has(r.err, "COM5 (rs_PortOpen): 9000: ")) << r.err;
+  EXPECT_TRUE(has(r.err, "the library is in use by xervctl (pid ")) << r.err;
+  EXPECT_TRUE(has(r.err, "), which has a port open")) << r.err;
 }
 
 }  // namespace

@@ -65,10 +65,14 @@ std::string program_of(const std::string& proc_dir, const std::string& pid) {
 
 }  // namespace
 
-std::vector<Holder> holders_of(const std::string& device, const std::string& proc_dir) {
+namespace {
+
+// The processes but this one with an open file whose path `wanted` accepts. `line_end`, when not
+// empty, is a pseudo-terminal's number: a process that holds its master side is left out.
+template <typename Wanted>
+std::vector<Holder> holders_where(const std::string& proc_dir, Wanted wanted,
+                                  const std::string& line_end) {
   std::vector<Holder> holders;
-  if (device.empty()) return holders;
-  const std::string index = pts_index(device);
   const std::string self = std::to_string(::getpid());
   for (const std::string& pid : names_in(proc_dir)) {
     if (!all_digits(pid) || pid == self) continue;
@@ -77,9 +81,9 @@ std::vector<Holder> holders_of(const std::string& device, const std::string& pro
     bool master = false;
     for (const std::string& fd : names_in(fd_dir)) {
       const std::string target = link_target(fd_dir + "/" + fd);
-      if (target == device) holds = true;
-      if (!index.empty() && (target == "/dev/ptmx" || target == "/dev/pts/ptmx") &&
-          is_master_of(proc_dir + "/" + pid + "/fdinfo/" + fd, index)) {
+      if (wanted(target)) holds = true;
+      if (!line_end.empty() && (target == "/dev/ptmx" || target == "/dev/pts/ptmx") &&
+          is_master_of(proc_dir + "/" + pid + "/fdinfo/" + fd, line_end)) {
         master = true;
       }
     }
@@ -88,6 +92,27 @@ std::vector<Holder> holders_of(const std::string& device, const std::string& pro
   std::sort(holders.begin(), holders.end(),
             [](const Holder& a, const Holder& b) { return a.pid < b.pid; });
   return holders;
+}
+
+}  // namespace
+
+std::vector<Holder> holders_of(const std::string& device, const std::string& proc_dir) {
+  if (device.empty()) return {};
+  return holders_where(
+      proc_dir, [&](const std::string& target) { return target == device; }, pts_index(device));
+}
+
+std::vector<Holder> library_lock_holders(const std::string& lock_dir, const std::string& proc_dir) {
+  const std::string prefix = lock_dir + "/xerv-port-";
+  const std::string suffix = ".lock";
+  return holders_where(
+      proc_dir,
+      [&](const std::string& target) {
+        return target.size() > prefix.size() + suffix.size() &&
+               target.compare(0, prefix.size(), prefix) == 0 &&
+               target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0;
+      },
+      std::string());
 }
 
 std::string holders_text(const std::vector<Holder>& holders) {

@@ -20,6 +20,12 @@ struct Holder {
 // users are seen only when this user may read their open files (root sees all).
 std::vector<Holder> holders_of(const std::string& device, const std::string& proc_dir = "/proc");
 
+// The processes but this one that hold a library's port lock (xerv-port-*.lock in `lock_dir`):
+// each has a port open through the library, which keeps every other program's rs_PortOpen out
+// (9000), whichever port it asks for.
+std::vector<Holder> library_lock_holders(const std::string& lock_dir,
+                                         const std::string& proc_dir = "/proc");
+
 // "sleep (pid 12)", "ModemManager (pid 3), sleep (pid 12)"; empty for none.
 std::string holders_text(const std::vector<Holder>& holders);
 
