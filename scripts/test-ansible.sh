@@ -257,6 +257,14 @@ sleep 1
   echo "          xerv_udev_reload: false"
   echo "          xerv_port_dev_dir: \"$XERV_COM_DIR\""
 } >"$work/failing.yml"
+# Check mode on a kiosk whose rule is new: the rule would be written, its link cannot be there
+# yet, and that is no failure.
+rc=0
+ansible unplugged-kiosk -i "$work/failing.yml" -m include_role -a name=kvx.reader.reader_port \
+  --check >"$work/role-check.out" 2>&1 || rc=$?
+[[ $rc == 0 ]] && grep -q '^unplugged-kiosk | CHANGED' "$work/role-check.out" &&
+  [[ ! -e $work/rules/unplugged.rules ]] ||
+  { fail "the port role in check mode on a new kiosk ($rc)"; cat "$work/role-check.out"; }
 rc=0
 ansible-playbook -i "$work/failing.yml" ansible/tests/integration/failures.yml \
   >"$work/failures.out" 2>&1 || rc=$?
