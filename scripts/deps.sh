@@ -11,6 +11,9 @@ packages=(cmake make g++ gcc libgtest-dev libgmock-dev pkg-config qt6-base-dev f
   python3 python3-pytest python3-pip python3-setuptools python3-wheel "$@")
 # The Windows build under Wine (scripts/test-windows.sh): the cross compiler, GoogleTest's sources.
 packages+=(g++-mingw-w64-x86-64-posix googletest wine64 zip)
+# The Ansible collection is built by ansible-galaxy, its playbooks run by ansible-playbook and
+# its modules' logic tested by pytest.
+packages+=(ansible-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

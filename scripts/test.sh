@@ -27,6 +27,9 @@ python_tests=$!
 # The Windows build under Wine waits on its readers too: beside everything that follows.
 scripts/test-windows.sh build/asan/sim/xerv-sim >build/windows.log 2>&1 &
 windows=$!
+# The Ansible collection's playbooks wait on their virtual readers too (scripts/test-ansible.sh).
+scripts/test-ansible.sh build/asan >build/asan/ansible.log 2>&1 &
+ansible=$!
 
 # Debian's Qt is not built for ThreadSanitizer: the window's tests run in the AddressSanitizer
 # stage, and the call worker under it runs here on its own. xervctl and the settings it shares
@@ -71,3 +74,6 @@ tail -n 1 build/asan/python.log
 stamp "Python package tests (beside the stages above)"
 wait "$windows" || { cat build/windows.log; echo "Windows stage failed" >&2; exit 1; }
 stamp "Windows build under Wine (beside the stages above)"
+wait "$ansible" || { cat build/asan/ansible.log; echo "Ansible playbook tests failed" >&2; exit 1; }
+grep -E '^(PASS|test-ansible)' build/asan/ansible.log
+stamp "Ansible playbooks (beside the stages above)"

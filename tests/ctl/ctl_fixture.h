@@ -31,18 +31,23 @@ struct Result {
 // xtest::com_dir().
 class Child {
  public:
-  explicit Child(const std::vector<std::string>& args) {
+  // With `input`, standard input is a pipe that holds it (and ends after it).
+  explicit Child(const std::vector<std::string>& args, const std::string* input = nullptr) {
     xtest::com_dir();
     int out[2];
     int err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+    int in[2] = {-1, -1};
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
+        (input != nullptr && ::pipe2(in, O_CLOEXEC) != 0)) {
       throw std::runtime_error("pipe");
+    }
     // Made before the fork: the child of a threaded process calls nothing that allocates.
     std::vector<char*> argv{const_cast<char*>(XERVCTL)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
+      if (in[0] >= 0) ::dup2(in[0], STDIN_FILENO);
       ::dup2(out[1], STDOUT_FILENO);
       ::dup2(err[1], STDERR_FILENO);
       ::execv(XERVCTL, argv.data());
@@ -50,6 +55,13 @@ class Child {
     }
     ::close(out[1]);
     ::close(err[1]);
+    if (input != nullptr) {
+      // A profile fits in the pipe's buffer: written whole before the program reads it.
+      ::close(in[0]);
+      const ssize_t n = ::write(in[1], input->data(), input->size());
+      if (n != static_cast<ssize_t>(input->size())) ADD_FAILURE() << "input not written whole";
+      ::close(in[1]);
+    }
     out_ = out[0];
     err_ = err[0];
   }
@@ -127,6 +139,11 @@ class Child {
 
 inline Result run(const std::vector<std::string>& args) {
   return Child(args).finish();
+}
+
+// One run with `input` on standard input.
+inline Result run_with_input(const std::vector<std::string>& args, const std::string& input) {
+  return Child(args, &input).finish();
 }
 
 inline std::string joined(const std::vector<std::string>& v) {

@@ -286,4 +286,39 @@ TEST(Profile, DryRunShowsAndSendsNothing) {
   EXPECT_EQ(reader.setting("SV"), "2");
 }
 
+// A profile from standard input ("-"), as a configuration engine pipes in the settings it holds:
+// applied and compared as a file is, named "standard input" in messages; a bad one sends nothing.
+TEST(Profile, FromStandardInput) {
+  Reader reader;
+  Result r = run_with_input({"apply", "-", "--json"}, kHead + "SV = 3\nSS = 0\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Json doc = Json::parse(r.out);
+  EXPECT_EQ(doc["file"], "standard input");
+  EXPECT_EQ(doc["set"], Json::parse(R"(["SV"])"));
+  EXPECT_EQ(doc["read_back"], "matches");
+  EXPECT_EQ(reader.setting("SV"), "3");
+  r = run_with_input({"diff", "-"}, kHead + "SV = 3\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has(r.err, "the reader matches standard input (1 settings)")) << r.err;
+
+  reader.mark();
+  struct Case {
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {kHead + "SV = 7\n", "standard input:6: SV = 7: the volume must be 0, 1, 2 or 3"},
+      {"", "no [reader] section"},
+      {std::string(64 * 1024 + 1, '#'), "larger than a profile can be (64 KiB)"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"diff", "apply"}) {
+      r = run_with_input({command, "-"}, c.input);
+      EXPECT_EQ(r.status, 65) << command << " " << c.input.size();
+      EXPECT_TRUE(has(r.err, c.message)) << r.err;
+    }
+  }
+  EXPECT_EQ(reader.commands().size(), 0u);
+}
+
 }  // namespace

@@ -112,4 +112,53 @@ TEST(Ports, ListsWhereEachLeadsAndWhyOneCannotBeOpened) {
   EXPECT_EQ(doc["ports"][1]["can_open"], false);
 }
 
+// A program that holds the port open is named by ports, and by a command whose open it made fail;
+// the virtual reader, the line's other end, is no holder.
+TEST(Ports, NameTheProgramThatHoldsAPort) {
+  Reader reader(xsim::Protocol::Xerv3, 4);
+  const std::string slave = reader->slave_name();
+  const pid_t sleeper = ::fork();
+  if (sleeper == 0) {
+    const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+    ::dup2(fd, STDIN_FILENO);
+    ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string held = "held by sleep (pid " + std::to_string(sleeper) + ")";
+  Result r;
+  for (int i = 0; i < 100 && !has(r.out, held); ++i) {
+    if (i > 0) ::usleep(50 * 1000);  // until the child has opened the port
+    r = run({"ports"});
+  }
+  EXPECT_TRUE(has(r.out, "COM4  " + xtest::com_dir() + "/COM4 -> " + slave + "  " + held + "\n"))
+      << r.out;
+  Json doc = Json::parse(run({"ports", "--json"}).out);
+  EXPECT_EQ(doc["ports"][0]["can_open"], false);
+  EXPECT_EQ(doc["ports"][0]["held_by"],
+            Json::parse(R"([{"pid": )" + std::to_string(sleeper) + R"(, "program": "sleep"}])"));
+  ::kill(sleeper, SIGKILL);
+  ::waitpid(sleeper, nullptr, 0);
+
+  // Another xervctl holds it through the library: the second one's open fails and names it.
+  Child monitor({"monitor", "--timeout", "60", "-p", "4"});
+  for (int i = 0; i < 100; ++i) {
+    doc = Json::parse(run({"ports", "--json"}).out);
+    if (doc["ports"][0].contains("held_by")) break;
+    ::usleep(50 * 1000);
+  }
+  r = run({"-p", "4", "version"});
+  EXPECT_EQ(r.status, 69);
+  EXPECT_TRUE(has(r.err, "COM4 (rs_PortOpen): 9000: ")) << r.err;
+  EXPECT_TRUE(has(r.err, "COM4 is held by xervctl (pid ")) << r.err;
+
+  // The library's lock keeps every port closed to other programs while one is open: the one that
+  // holds it is named though it holds another port.
+  Reader other(xsim::Protocol::Xerv3, 5);
+  r = run({"-p", "5", "version"});
+  EXPECT_EQ(r.status, 69);
+  EXPECT_TRUE(has(r.err, "COM5 (rs_PortOpen): 9000: ")) << r.err;
+  EXPECT_TRUE(has(r.err, "the library is in use by xervctl (pid ")) << r.err;
+  EXPECT_TRUE(has(r.err, "), which has a port open")) << r.err;
+}
+
 }  // namespace

@@ -30,6 +30,12 @@ if grep -qx '\.\.\. xervtool' <<<"$(cmake --build "$build" --target help)"; then
   targets+=(xervtool)
   with_tool=1
 fi
+# The Ansible collection, where ansible-galaxy is installed, goes into the xervctl package.
+with_collection=0
+if grep -qx '\.\.\. ansible-collection' <<<"$(cmake --build "$build" --target help)"; then
+  targets+=(ansible-collection)
+  with_collection=1
+fi
 cmake --build "$build" -j 2 --target "${targets[@]}" >"$work/build.log" ||
   { tail -n 30 "$work/build.log"; fail "release build"; }
 (cd "$build" && cpack -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack"; }
@@ -78,6 +84,10 @@ python_deb=$(echo "$debs/python3-xerv_${version}"-*.deb)
 grep -q 'python3' <<<"$(dpkg-deb -f "$python_deb" Depends)" || fail "python3-xerv: no python3 Depends"
 if dpkg-deb -c "$python_deb" | grep -qE '__pycache__|\.pyc$'; then fail "python3-xerv holds compiled files"; fi
 # The command line runs where there is no Qt.
+if ((with_collection)); then
+  dpkg-deb -c "$debs/xervctl_${version}"-*.deb | grep -q "/usr/share/xervctl/ansible/kvx-reader-$version.tar.gz$" ||
+    fail "the xervctl package holds no Ansible collection"
+fi
 ctl_depends=$(dpkg-deb -f "$debs/xervctl_${version}"-*.deb Depends)
 if grep -qi 'qt' <<<"$ctl_depends"; then fail "xervctl depends on Qt: $ctl_depends"; fi
 [ -s "$root/usr/share/bash-completion/completions/xervctl" ] || fail "no bash completion"

@@ -143,9 +143,10 @@ int apply_differences(const Context& ctx, Session& s, const std::string& file,
 
 }  // namespace
 
-int apply_command(const Context& ctx, const std::string& file, bool dry_run) {
+int apply_command(const Context& ctx, const std::string& path, bool dry_run) {
   xs::ReaderProfile profile;
-  if (const int status = load_profile(ctx, file, profile); status != kDone) return status;
+  if (const int status = load_profile(ctx, path, profile); status != kDone) return status;
+  const std::string file = profile_name(path);
   return with_reader(ctx, [&](Session& s) -> int {
     xs::Readout before;
     std::vector<xs::Difference> differences;

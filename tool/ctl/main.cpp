@@ -143,12 +143,12 @@ int run(int argc, char** argv) {
   save->callback([&] { command = [&](const Context& c) { return save_command(c, file, force); }; });
 
   auto* diff = add("diff", "compare the reader with a profile: exit 1 when anything differs");
-  diff->add_option("FILE", file, "the profile")->required();
+  diff->add_option("FILE", file, "the profile; - reads it from standard input")->required();
   diff->callback([&] { command = [&](const Context& c) { return diff_command(c, file); }; });
 
   bool dry_run = false;
   auto* apply = add("apply", "set what differs from a profile, reset once, read back");
-  apply->add_option("FILE", file, "the profile")->required();
+  apply->add_option("FILE", file, "the profile; - reads it from standard input")->required();
   apply->add_flag("--dry-run", dry_run, "show what differs, change nothing");
   apply->callback(
       [&] { command = [&](const Context& c) { return apply_command(c, file, dry_run); }; });

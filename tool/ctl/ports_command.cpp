@@ -1,6 +1,8 @@
 // ports: the COM numbers this user can open, where each leads, and why the others cannot be
-// opened (the tool's port finder, from the file system alone: nothing is opened).
+// opened (the tool's port finder, from the file system alone: nothing is opened), naming the
+// programs that hold a port.
 #include "commands.h"
+#include "port_holders.h"
 #include "port_list.h"
 
 namespace xctl {
@@ -35,11 +37,19 @@ int ports_command(const Context& ctx) {
   Json list = Json::array();
   std::string text;
   for (const PortEntry& e : entries) {
-    const std::string why = why_not(e);
+    std::string why = why_not(e);
+    // A program that holds the device keeps this one out (or would take its answers).
+    const std::vector<xtool::ports::Holder> holders = xtool::ports::holders_of(e.device);
+    if (why.empty() && !holders.empty()) why = "held by " + xtool::ports::holders_text(holders);
     Json item{{"com", e.com}, {"path", e.path}, {"device", e.device}};
     if (!e.usb_id.empty()) item["usb_id"] = e.usb_id;
     item["can_open"] = why.empty();
     if (!why.empty()) item["why_not"] = why;
+    if (!holders.empty()) {
+      Json held = Json::array();
+      for (const auto& h : holders) held.push_back(Json{{"pid", h.pid}, {"program", h.program}});
+      item["held_by"] = held;
+    }
     list.push_back(item);
     text += "COM" + std::to_string(e.com) + "  " + e.path;
     if (!e.device.empty() && e.device != e.path) text += " -> " + e.device;

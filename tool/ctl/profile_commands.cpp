@@ -33,9 +33,10 @@ int save_command(const Context& ctx, const std::string& file, bool force) {
   });
 }
 
-int diff_command(const Context& ctx, const std::string& file) {
+int diff_command(const Context& ctx, const std::string& path) {
   xs::ReaderProfile profile;
-  if (const int status = load_profile(ctx, file, profile); status != kDone) return status;
+  if (const int status = load_profile(ctx, path, profile); status != kDone) return status;
+  const std::string file = profile_name(path);
   return with_reader(ctx, [&](Session& s) -> int {
     xs::Readout readout;
     std::vector<xs::Difference> differences;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 #include "profile_file.h"
 #include "setting_values.h"
@@ -24,10 +25,29 @@ std::string padded(std::string text, std::size_t width) {
 
 }  // namespace
 
-int load_profile(const Context& ctx, const std::string& path, xs::ReaderProfile& profile) {
+std::string profile_name(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+
+int load_profile(const Context& ctx, const std::string& file, xs::ReaderProfile& profile) {
   xs::ProfileError error;
   bool unreadable = false;
-  std::optional<xs::ReaderProfile> p = xs::read_profile_file(path, error, unreadable);
+  std::optional<xs::ReaderProfile> p;
+  const std::string path = profile_name(file);
+  if (file == "-") {
+    // A profile made by another program (a configuration engine's settings), piped in.
+    std::string text(xs::kMaxProfileBytes + 1, '\0');
+    std::cin.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::cin.gcount()));
+    if (std::cin.bad()) {
+      unreadable = true;
+      error.reason = "the read failed";
+    } else {
+      p = xs::parse_profile(text, error);
+    }
+  } else {
+    p = xs::read_profile_file(path, error, unreadable);
+  }
   if (unreadable) {
     ctx.out.error("cannot read " + path + ": " + error.reason);
     return kNoInput;

@@ -11,10 +11,14 @@
 
 namespace xctl {
 
-// Reads and checks a profile for the session's protocol: kDone, or the exit status after saying
-// "FILE:LINE: reason" (kBadProfile) or why it cannot be read (kNoInput).
-int load_profile(const Context& ctx, const std::string& path,
+// Reads and checks a profile for the session's protocol, from the file, or from standard input
+// for "-": kDone, or the exit status after saying "FILE:LINE: reason" (kBadProfile) or why it
+// cannot be read (kNoInput).
+int load_profile(const Context& ctx, const std::string& file,
                  xtool::settings::ReaderProfile& profile);
+
+// How messages name a profile: its path, or "standard input" for "-".
+std::string profile_name(const std::string& file);
 
 // Writes `text` to `path` through a new file beside it, renamed over it when complete. An
 // existing file is replaced only with `force`. kDone, or kCantCreate after saying why.

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "library_binding.h"
+#include "port_holders.h"
+#include "port_list.h"
 
 namespace xctl {
 
@@ -30,7 +32,9 @@ Exit Session::open() {
   if (options_.trace) ::setenv("XERV_TRACE", "-", 1);
   const xtool::CString port = xtool::ToCString(options_.port);
   if (const int32_t r = dispatch_->rs_PortOpen(port.get()); r != 0) {
-    return failed("COM" + options_.port + " (rs_PortOpen)", r);
+    const Exit e = failed("COM" + options_.port + " (rs_PortOpen)", r);
+    if (r == 9000 || r == 9005) say_holders(r);
+    return e;
   }
   open_ = true;
   if (options_.line) {
@@ -51,6 +55,25 @@ int32_t Session::set_line(const LineCodes& l) {
 
 int32_t Session::set_format(const FormatCodes& f) {
   return xtool::settings::set_pc_format(d(), f);
+}
+
+void Session::say_holders(int32_t result) const {
+  namespace xp = xtool::ports;
+  const int com = std::atoi(options_.port.c_str());
+  for (const xp::PortEntry& e : xp::list_ports(xp::default_folders())) {
+    if (e.com != com) continue;
+    const std::string held = xp::holders_text(xp::holders_of(e.device));
+    if (!held.empty()) {
+      out_.error("COM" + options_.port + " is held by " + held);
+      return;
+    }
+  }
+  if (result != 9000) return;
+  // Another program has some port open through the library: its lock keeps this one out.
+  const char* run = std::getenv("XDG_RUNTIME_DIR");
+  const std::string held =
+      xp::holders_text(xp::library_lock_holders(run != nullptr && *run != '\0' ? run : "/tmp"));
+  if (!held.empty()) out_.error("the library is in use by " + held + ", which has a port open");
 }
 
 Exit Session::failed(std::string_view what, int32_t result) const {

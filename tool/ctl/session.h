@@ -45,6 +45,10 @@ class Session {
   int32_t set_line(const LineCodes& line);
   int32_t set_format(const FormatCodes& format);
 
+  // After a port that would not open (9000, 9005): the programs that hold it, when they can be
+  // found, else (9000) those that have another port open through the library.
+  void say_holders(int32_t result) const;
+
   // Says that `what` failed with `result` (and what the result means); returns the exit status.
   Exit failed(std::string_view what, int32_t result) const;
 
