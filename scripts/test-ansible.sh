@@ -244,11 +244,10 @@ sleep 1
     'reader_settings: {SS: true}'
   fhost refused 6 76 'SV: 3: the reader refused the command \(NG 003\).*set: SB SG; not set: SV' \
     '[SB, SG]' 'expect_refused: {SV: 3}'
-  fhost silent 7 75 'SG: 904: no complete answer in time.*set: SB; not set: SG SV; the reader was not reset' \
+  fhost silent 7 75 'SG: 904: no complete answer in time.*set: SB; not set: SG \(no answer: check the line and the port\), SV \(not reached\); the reader was not reset' \
     '[SB]'
   fhost missing 9 69 'COM9 \(rs_PortOpen\): 9002: no such port' '[]'
-  fhost held 8 69 'COM8 is held by xervctl \(pid [0-9]+\)' '[]' \
-    "kvx_environment: {XERV_COM_DIR: \"$XERV_COM_DIR\", XDG_RUNTIME_DIR: \"$work/run/held\"}"
+  fhost held 8 69 'COM8 is held by xervctl \(pid [0-9]+\)' '[]'
   echo "    unplugged:"
   echo "      hosts:"
   echo "        unplugged-kiosk:"
