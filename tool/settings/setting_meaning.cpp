@@ -149,4 +149,8 @@ std::string meaning(Id id, std::string_view v) {
   return {};
 }
 
+std::string meaning(Id id, std::string_view value, const files::MeaningTexts&) {
+  return meaning(id, value);
+}
+
 }  // namespace xtool::settings
