@@ -51,6 +51,12 @@ struct CardOptions {
 int read_command(const Context& ctx, const CardOptions& options);
 int monitor_command(const Context& ctx, const CardOptions& options);
 
+struct DecodeOptions {
+  std::string file;  // empty or "-": standard input
+  bool follow = false;
+};
+int decode_command(const Context& ctx, const DecodeOptions& options);
+
 int save_command(const Context& ctx, const std::string& file, bool force);
 int diff_command(const Context& ctx, const std::string& file);
 int apply_command(const Context& ctx, const std::string& file, bool dry_run);
