@@ -53,7 +53,8 @@ int finish_options(const Raw& raw, Context& ctx) {
     ctx.out.error("--trace takes nothing (the bytes) or =decoded: " + raw.trace);
     return kUsage;
   }
-  o.language = locale_language();
+  // Scripts read --json: its meanings stay English whatever the locale, unless --lang says.
+  o.language = o.json ? Language::English : locale_language();
   if (!raw.lang.empty()) {
     const auto language = parse_language(raw.lang);
     if (!language) {
@@ -202,6 +203,7 @@ int run(int argc, char** argv) {
   }
   Context ctx{options, Output(options.json, options.quiet)};
   if (const int status = finish_options(raw, ctx); status != kDone) return status;
+  use_language(ctx.options.language, ctx.out);
   return command(ctx);
 }
 

@@ -69,4 +69,16 @@ const xtool::files::MeaningTexts& meaning_texts(Language language, const Output&
   return *japanese;
 }
 
+namespace {
+const xtool::files::MeaningTexts* chosen = nullptr;
+}
+
+void use_language(Language language, const Output& out) {
+  chosen = &meaning_texts(language, out);
+}
+
+const xtool::files::MeaningTexts& meanings() {
+  return chosen ? *chosen : xtool::files::MeaningTexts::english();
+}
+
 }  // namespace xctl

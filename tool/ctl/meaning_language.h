@@ -21,4 +21,9 @@ Language locale_language();
 // The texts of `language`; English (with a note) when its file cannot be found or read.
 const xtool::files::MeaningTexts& meaning_texts(Language language, const Output& out);
 
+// The texts every command words its meanings in: those of the language chosen at start (English
+// until then).
+void use_language(Language language, const Output& out);
+const xtool::files::MeaningTexts& meanings();
+
 }  // namespace xctl

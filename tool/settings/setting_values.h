@@ -42,6 +42,9 @@ std::optional<std::string> value_from_words(Id id, Protocol protocol,
 std::string meaning(Id id, std::string_view value);
 std::string meaning(Id id, std::string_view value, const files::MeaningTexts& texts);
 
+// The setting's title ("shutter", "track 2 transmission range") in the language of `texts`.
+std::string setting_title(Id id, const files::MeaningTexts& texts);
+
 // The frame format's modes that make its Set carry the three user codes.
 bool frame_format_sends_codes(Protocol protocol, std::string_view value);
 

@@ -11,4 +11,4 @@ struct WorkbenchText {
   const char* english;
 };
 
-extern const std::array<WorkbenchText, 50> kWorkbenchTexts;
+extern const std::array<WorkbenchText, 56> kWorkbenchTexts;
