@@ -111,3 +111,35 @@ TEST(Decode, TraceDecodedOnALiveCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The meanings in Japanese: by --lang, or by the locale for text; --json stays English unless
+// --lang says otherwise, so that scripts read the same words on every machine.
+TEST(Decode, MeaningsInJapaneseByLangOrLocale) {
+  const std::string path = write_file("ja.trace", kTrace);
+  auto r = run({"decode", "--lang", "ja", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has(r.out, "|<STX>SJ20A80<ETX>Q|  送信範囲 トラック 2の設定: 10 文字目から 128 文字目\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, "[! レポートの再送: ホストの ACK が届いていません]"));
+  ::setenv("LANG", "ja_JP.UTF-8", 1);
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
+  r = run({"decode", path});
+  EXPECT_TRUE(has(r.out, "レポートへの ACK")) << r.out;
+  r = run({"decode", "--json", path});
+  EXPECT_TRUE(has(r.out, "\"summary\":\"ACK of the report\"")) << r.out;
+  r = run({"decode", "--json", "--lang", "ja", path});
+  EXPECT_TRUE(has(r.out, "\"summary\":\"レポートへの ACK\"")) << r.out;
+  // A setting's meaning too.
+  {
+    ctltest::Reader reader;
+    r = run({"get", "SV"});
+    EXPECT_TRUE(has(r.out, "ブザー音量: 大")) << r.out;
+  }
+  ::unsetenv("LANG");
+  EXPECT_EQ(run({"--lang", "fr", "decode", path}).status, 64);
+}
+
+}  // namespace
