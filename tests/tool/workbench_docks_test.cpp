@@ -93,9 +93,9 @@ QStringList monitor_lines(TfrmMain& w, int count) {
 // its meaning (marked "!" when the frame has a problem).
 QString shown(const QString& direction, const xsim::Bytes& bytes, const std::string& meaning,
               bool problem = false) {
-  const std::string column =
-      xtool::fit_to_cells((problem ? "! " : "  ") + meaning, xtool::MonitorFormat::kMeaningWidth);
-  return direction + QString::fromStdString("  " + column + "  " + devlink::hex_text(bytes) +
+  const std::string column = xtool::fit_to_cells((problem ? "! " : "  ") + meaning,
+                                                 xtool::MonitorFormat::kMeaningWidth, false);
+  return direction + QString::fromStdString("  " + column + "\t" + devlink::hex_text(bytes) +
                                             "  |" + devlink::printable_text(bytes) + "|");
 }
 QString shown(const QString& direction, const xsim::VirtualReader& r, const std::string& text,
@@ -201,7 +201,7 @@ TEST(LineMonitor, EachFrameWithItsMeaningFilteredAndSavedDecoded) {
   QStringList lines = w.dckMonitor->shownLines();
   ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
   const QString set = body(lines[1]);
-  EXPECT_TRUE(set.startsWith("PC → reader    set transmission range, track 2: characte…  02 53"))
+  EXPECT_TRUE(set.startsWith("PC → reader    set transmission range, track 2: characte…\t02 53"))
       << set.toStdString();
   EXPECT_TRUE(body(lines[5]).startsWith("reader → PC  ! shutter: open while idle"))
       << lines[5].toStdString();
@@ -218,8 +218,9 @@ TEST(LineMonitor, EachFrameWithItsMeaningFilteredAndSavedDecoded) {
   auto filtered = [&](MonitorDock::Filter f) {
     w.dckMonitor->cmbMonitorFilter->setCurrentIndex(static_cast<int>(f));
     QStringList out;
-    // The meaning column after the direction (both directions are 11 characters long).
-    for (const QString& l : w.dckMonitor->shownLines()) out << body(l).mid(13, 44).trimmed();
+    // The meaning after the direction (both directions are 11 characters long), up to its tab.
+    for (const QString& l : w.dckMonitor->shownLines())
+      out << body(l).mid(13).section('\t', 0, 0).trimmed();
     return out;
   };
   EXPECT_EQ(filtered(MonitorDock::Filter::Commands),

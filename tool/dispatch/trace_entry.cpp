@@ -69,7 +69,7 @@ std::size_t cells(char32_t c) {
 
 }  // namespace
 
-std::string fit_to_cells(std::string_view text, std::size_t width) {
+std::string fit_to_cells(std::string_view text, std::size_t width, bool fill) {
   std::size_t total = 0;
   for (std::size_t i = 0, n = 0; i < text.size(); i += n)
     total += cells(code_point(text.substr(i), n));
@@ -89,7 +89,7 @@ std::string fit_to_cells(std::string_view text, std::size_t width) {
     out += "\u2026";
     ++used;
   }
-  out.append(width > used ? width - used : 0, ' ');
+  if (fill) out.append(width > used ? width - used : 0, ' ');
   return out;
 }
 
@@ -171,8 +171,8 @@ std::string MonitorFormat::line(std::string_view trace_line, WallClock::time_poi
   }
   out += "  ";
   if (!meaning.empty()) {
-    out += fit_to_cells(meaning, kMeaningWidth);
-    out += "  ";
+    out += fit_to_cells(meaning, kMeaningWidth, false);
+    out += '\t';
   }
   out += e->hex;
   out += "  |";

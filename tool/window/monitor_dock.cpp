@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -9,8 +10,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +69,7 @@ MonitorDock::MonitorDock(const std::function<QString(const char*)>& text, QWidge
   view->setMaximumBlockCount(static_cast<int>(kKept));
   view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   view->setAccessibleName(windowTitle());
+  setMeaningTabStop();
   view->viewport()->installEventFilter(this);
   layout->addLayout(buttons);
   layout->addWidget(view);
@@ -86,6 +91,27 @@ MonitorDock::~MonitorDock() = default;
 
 void MonitorDock::setMeaningTexts(const xtool::files::MeaningTexts& texts) {
   decoder_.set_texts(texts);
+}
+
+// The tab after a line's meaning goes past the widest meaning there can be: the time, the gap,
+// the longer direction and the meaning column, in ASCII or in wide characters, whichever the font
+// makes wider.
+void MonitorDock::setMeaningTabStop() {
+  const QFontMetricsF m(view->font());
+  const QString head = qs(xtool::time_of_day({})) + QStringLiteral("  +00.000  ") +
+                       std::max(text_("Monitor.ToReader"), text_("Monitor.FromReader"),
+                                [&](const QString& a, const QString& b) {
+                                  return m.horizontalAdvance(a) < m.horizontalAdvance(b);
+                                }) +
+                       QStringLiteral("  ");
+  const auto cells = static_cast<int>(xtool::MonitorFormat::kMeaningWidth);
+  const qreal column = std::max(m.horizontalAdvance(QString(cells, QLatin1Char('M'))),
+                                m.horizontalAdvance(QString(cells / 2, QChar(0x3042))));
+  QTextOption option = view->document()->defaultTextOption();
+  option.setTabs({QTextOption::Tab(
+      m.horizontalAdvance(head) + column + m.horizontalAdvance(QStringLiteral("  ")),
+      QTextOption::LeftTab)});
+  view->document()->setDefaultTextOption(option);
 }
 
 void MonitorDock::start() {

@@ -75,6 +75,7 @@ class MonitorDock final : public SavingDock {
     xtool::protocol::DecodedLine decoded;
   };
   bool passes(const Entry& e) const;
+  void setMeaningTabStop();
   void refill();
   void appendShown(const QString& text);
   void clear();
