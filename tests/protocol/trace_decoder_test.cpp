@@ -31,6 +31,21 @@ TEST(TraceDecoder, ALibraryTraceLineByLine) {
   EXPECT_EQ(d.state().last_command, "");
 }
 
+TEST(TraceDecoder, FollowsTheFrameFormatTheLibraryNotes) {
+  TraceDecoder d({}, MeaningTexts::english());
+  d.decode("     0.000 -- libxerv3com rs_PortOpen COM3 (/dev/xerv/COM3)");
+  d.decode("     0.001 -- rs_CommFormat_Set 1 3 2 2 00 00 00");
+  // STX, CR LF, two hexadecimal digits and CR as the block check.
+  DecodedLine l =
+      d.decode("     0.100 rdr>host  02 53 53 31 0D 0A 33 36 0D  |<STX>SS1<CR><LF>36<CR>|");
+  EXPECT_EQ(l.meaning.summary, "shutter: open while idle");
+  EXPECT_TRUE(l.meaning.problems.empty()) << l.meaning.problems.front();
+  EXPECT_EQ(d.state().format.separator_mode, 2);
+  // A new open starts with the library's own format again.
+  d.decode("     0.000 -- libxerv3com rs_PortOpen COM3 (/dev/xerv/COM3)");
+  EXPECT_EQ(d.state().format.end_mode, 4);
+}
+
 TEST(TraceDecoder, ReportSentAgainAndItsAck) {
   TraceDecoder d({}, MeaningTexts::english());
   d.decode("     0.577 rdr>host  02 41 45 32 31 03 04  |<STX>AE21<ETX>.|");

@@ -48,6 +48,20 @@ bool parse_hex_bytes(std::string_view hex, std::vector<std::uint8_t>& out) {
 }
 
 void TraceDecoder::follow_note(std::string_view note) {
+  // The PC side's frame format, as a library notes each rs_CommFormat_Set: "rs_CommFormat_Set
+  // 1 4 1 0 00 00 00" (the four modes, the three user codes in hex).
+  if (const std::size_t at = note.find("rs_CommFormat_Set "); at != std::string_view::npos) {
+    std::string_view rest = note.substr(at + 18);
+    std::string words[7];
+    for (std::string& w : words) {
+      const std::size_t blank = rest.find(' ');
+      w = rest.substr(0, blank);
+      rest = blank == std::string_view::npos ? std::string_view{} : rest.substr(blank + 1);
+    }
+    state_.format = LineFormat::from_codes(
+        {words[0], words[1], words[2], words[3], words[4], words[5], words[6]});
+    return;
+  }
   // A port opened by one of the libraries: its protocol, and nothing said before it counts.
   const bool open = note.find("rs_PortOpen COM") != std::string_view::npos;
   if (open || note.find("protocol now XERV") != std::string_view::npos) {
