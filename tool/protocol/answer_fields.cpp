@@ -149,19 +149,15 @@ void answer_fields(const Entry& e, std::string_view d, const LineState& state, F
       return code(e, d, 2, "error.meaning", w);
     case Shape::CardData:
     case Shape::WriteResult: {
-      // XERV3 reports repeat the command's mode letter before the tracks.
+      // An XERV3 report has one character between its letters and the tracks (the virtual
+      // reader repeats the command's mode letter there); shown as it is.
       if (xerv3) {
-        if (d.empty()) return w.wrong_length("field.mode", 0, 1);
-        w.field("field.mode", d.substr(0, 1), "");
+        if (d.empty()) return w.wrong_length("field.after_letters", 0, 1);
+        w.field("field.after_letters", d.substr(0, 1), "");
         d.remove_prefix(1);
       }
       track_fields(d, state.format.separator,
                    e.shape == Shape::CardData ? Tracks::Read : Tracks::Results, w);
-      for (const Field& f : m.fields) {
-        if (!f.value.empty() && f.value[0] >= '1' && f.value[0] <= '8' &&
-            f.name != w.text("field.mode"))
-          m.failure = true;
-      }
       return;
     }
     case Shape::StatusReply:

@@ -95,6 +95,7 @@ void track_fields(std::string_view data, std::uint8_t separator, Tracks kind, Fi
     } else if (f[0] >= '1' && f[0] <= '8') {
       meaning = w.format(kind == Tracks::Read ? "track.error" : "track.write_error",
                          {std::string(1, f[0])});
+      w.meaning().failure = true;
       if (f.size() > 1) w.problem("problem.after_error_digit", {number});
     } else if (kind == Tracks::Results) {
       meaning = w.text("track.written");
