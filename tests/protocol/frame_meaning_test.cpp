@@ -366,8 +366,6 @@ struct ProblemCase {
   std::vector<std::uint8_t> bytes;
   std::string last_command;
   std::string problem;
-  bool report_waits = false;
-  std::string last_report;
 };
 
 std::vector<std::uint8_t> with(std::vector<std::uint8_t> b, std::string_view before,
@@ -390,9 +388,6 @@ TEST(FrameMeaning, EveryProblemMark) {
        "an answer that belongs to another command (the host last sent: shutter)"},
       {X1, R, framed("h1"), "b",
        "an answer that belongs to another command (the host last sent: buzzer volume)"},
-      {X3, R, framed("AE21"), "", "report sent again: the host's ACK did not come", true, "AE21"},
-      {X1, R, framed("A0ABC"), "1", "report sent again: the host's ACK did not come", true,
-       "A0ABC"},
       {X3, H, framed("SS7"), "", "value out of range: value 7"},
       {X3, R, framed("SP2F0"), "SP", "value out of range: value 2F0"},
       {X3, H, framed("SJ5"), "", "value out of range: track 5"},
@@ -421,12 +416,20 @@ TEST(FrameMeaning, EveryProblemMark) {
     LineState s;
     s.protocol = c.protocol;
     s.last_command = c.last_command;
-    s.report_waits = c.report_waits;
-    s.last_report = c.last_report;
     const FrameMeaning m = decode_frame(c.bytes, c.direction, s, MeaningTexts::english());
     ASSERT_EQ(m.problems.size(), 1u)
         << (m.problems.empty() ? "" : m.problems[0]) << " " << m.summary;
     EXPECT_EQ(m.problems[0], c.problem);
+  }
+  // A report that comes again while the host's ACK of it has not come.
+  for (const auto& [protocol, text] : {std::pair{X3, "AE21"}, std::pair{X1, "A0ABC"}}) {
+    LineState s;
+    s.protocol = protocol;
+    s.report_waits = true;
+    s.last_report = text;
+    const FrameMeaning m = decode_frame(framed(text), R, s, MeaningTexts::english());
+    ASSERT_EQ(m.problems.size(), 1u) << text;
+    EXPECT_EQ(m.problems[0], "report sent again: the host's ACK did not come");
   }
 }
 

@@ -26,8 +26,8 @@ std::vector<std::string> data_dirs() {
   namespace fs = std::filesystem;
   const std::string program = xtool::program_dir();
   std::vector<std::string> dirs{program};
-  for (const fs::path share : {(fs::path(program) / XTOOL_BIN_TO_DATADIR).lexically_normal(),
-                               fs::path(XTOOL_INSTALL_DATADIR)}) {
+  for (const fs::path& share : {(fs::path(program) / XTOOL_BIN_TO_DATADIR).lexically_normal(),
+                                fs::path(XTOOL_INSTALL_DATADIR)}) {
     dirs.push_back(share / "xervctl");
     dirs.push_back(share / "xervtool");
   }

@@ -151,11 +151,12 @@ void MonitorDock::drain() {
   for (xtool::TapLine& l : batch.lines) {
     Entry e;
     e.decoded = decoder_.decode(l.text);
-    std::string meaning;
-    if (e.decoded.kind == DecodedLine::Kind::Frame) {
-      meaning = e.decoded.meaning.problems.empty() ? "  " : "! ";
-      meaning += e.decoded.meaning.summary;
-    }
+    // A frame's meaning, marked when something is wrong with it; notes and other lines have none.
+    const bool frame = e.decoded.kind == DecodedLine::Kind::Frame;
+    const std::string meaning =
+        frame ? std::string(e.decoded.meaning.problems.empty() ? "  " : "! ") +
+                    e.decoded.meaning.summary
+              : std::string();
     e.shown = qs(format_.line(l.text, l.read_at, meaning));
     raw_.push_back(std::move(l.text));
     const std::uint64_t number = first_ + entries_.size();
