@@ -1,5 +1,6 @@
 // xervctl decode: a trace file read at the desk, as text and as JSON; a trace still written;
 // lines that are no trace lines; and --trace=decoded on a live command.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -110,6 +111,28 @@ TEST(Decode, TraceDecodedOnALiveCommand) {
   EXPECT_EQ(run({"--trace=words", "get", "shutter"}).status, 64);
 }
 
+// Every frame that the library and the virtual reader exchange while info reads everything,
+// under either protocol, and a card read with its report, decodes without a problem.
+TEST(Decode, EveryFrameOfARealSessionDecodesCleanly) {
+  for (const auto protocol : {xsim::Protocol::Xerv3, xsim::Protocol::Xerv1}) {
+    const bool xerv3 = protocol == xsim::Protocol::Xerv3;
+    ctltest::Reader reader(protocol);
+    const std::string p = xerv3 ? "xerv3" : "xerv1";
+    auto r = run({"--protocol", p, "--trace=decoded", "info"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    reader->present_card(
+        {{xsim::Track::text("ABC"), xsim::Track::text("123"), xsim::Track::text("XYZ"), {}}});
+    const auto read = run({"--protocol", p, "--trace=decoded", "read", "--timeout", "10"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    const std::string all = r.err + read.err;
+    EXPECT_GT(std::count(all.begin(), all.end(), '\n'), xerv3 ? 50 : 20) << all;
+    EXPECT_FALSE(has(all, "[!")) << all;
+    EXPECT_FALSE(has(all, "unknown")) << all;
+    EXPECT_TRUE(has(all, "card report")) << all;
+    EXPECT_TRUE(has(all, "ACK of the report")) << all;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -120,7 +143,8 @@ TEST(Decode, MeaningsInJapaneseByLangOrLocale) {
   const std::string path = write_file("ja.trace", kTrace);
   auto r = run({"decode", "--lang", "ja", path});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(has(r.out, "|<STX>SJ20A80<ETX>Q|  送信範囲 トラック 2の設定: 10 文字目から 128 文字目\n"))
+  EXPECT_TRUE(
+      has(r.out, "|<STX>SJ20A80<ETX>Q|  送信範囲 トラック 2の設定: 10 文字目から 128 文字目\n"))
       << r.out;
   EXPECT_TRUE(has(r.out, "[! レポートの再送: ホストの ACK が届いていません]"));
   ::setenv("LANG", "ja_JP.UTF-8", 1);
