@@ -76,6 +76,19 @@ TEST(Decode, TheProtocolAndFrameFormatGiven) {
   EXPECT_TRUE(has(r.out, "|h1<CR>|  shutter: open while idle\n")) << r.out;
 }
 
+TEST(Decode, TracksNamedByTheModelGiven) {
+  const std::string trace =
+      "     0.327 rdr>host  02 43 52 43 30 41 42 43 1F 30 31 32 33 03 1B  "
+      "|<STX>CRC0ABC<US>0123<ETX>.|\n";
+  const std::string path = write_file("card.trace", trace);
+  auto r = run({"decode", "--json", path});
+  EXPECT_TRUE(has(r.out, R"({"name":"track field 2","value":"0123")")) << r.out;
+  r = run({"decode", "--json", "--model", "5", path});
+  EXPECT_TRUE(has(r.out, R"({"name":"track 2","value":"0123","meaning":"read, 3 characters"})"))
+      << r.out;
+  EXPECT_EQ(run({"decode", "--model", "x", path}).status, 64);
+}
+
 TEST(Decode, FilesThatCannotBeRead) {
   auto r = run({"decode", xtest::com_dir() + "/none.trace"});
   EXPECT_EQ(r.status, 66);

@@ -359,6 +359,99 @@ TEST(FrameMeaning, OtherFrameFormats) {
   EXPECT_EQ(m.fields[2].value, "0CD");
 }
 
+// With the connection model known, a card report's fields are named by their tracks, as the
+// libraries split them.
+TEST(FrameMeaning, TracksNamedByTheConnectionModel) {
+  struct Layout {
+    Protocol protocol;
+    int model;
+    int separator_mode;
+    std::string read;  // the read command before
+    std::string data;  // the report's text
+    std::vector<std::string> names;
+  };
+  const Layout layouts[] = {
+      {X3,
+       101,
+       0,
+       "CRC",
+       "CRC0AB\x1f"
+       "0CD\x1f"
+       "0EF",
+       {"track 1", "track 2", "track 3"}},
+      {X3,
+       3,
+       0,
+       "CRC",
+       "CRC\x1f"
+       "0CD",
+       {"track field 1", "track 2"}},
+      {X3,
+       7,
+       0,
+       "CRC",
+       "CRC0A\x1f"
+       "0B\x1f"
+       "0C\x1f"
+       "0D",
+       {"track 1", "track 2", "track 3", "track 4"}},
+      {X3,
+       101,
+       2,
+       "CRC101",
+       "CRC0AB\x1f"
+       "0EF",
+       {"track 1", "track 3"}},
+      {X3,
+       6,
+       3,
+       "CRF011",
+       "CRF0CD\x1f"
+       "0EF",
+       {"track 2", "track 3"}},
+      {X3, 999, 0, "CRC", "CRC0AB", {"track field 1"}},
+      {X1, 103, 0, "1", "A0CD", {"track 2"}},
+      {X1,
+       0,
+       2,
+       "113",
+       "A0AB\x1f"
+       "0EF",
+       {"track 1", "track 3"}},
+      {X1,
+       -1,
+       0,
+       "1",
+       "A0AB\x1f"
+       "0EF",
+       {"track field 1", "track field 2"}},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.data);
+    LineState s;
+    s.protocol = l.protocol;
+    s.model = l.model;
+    s.format.separator_mode = l.separator_mode;
+    s.last_command = l.read;
+    const FrameMeaning m = decode_frame(framed(l.data), R, s, MeaningTexts::english());
+    std::vector<std::string> names;
+    for (const Field& f : m.fields) {
+      if (f.name.starts_with("track")) names.push_back(f.name);
+    }
+    EXPECT_EQ(names, l.names);
+    EXPECT_TRUE(m.problems.empty());
+  }
+  // Write results follow the write layouts.
+  LineState s;
+  s.model = 4;
+  const FrameMeaning m = decode_frame(framed("CWA\x1f\x1f"
+                                             "0"),
+                                      R, s, MeaningTexts::english());
+  ASSERT_EQ(m.fields.size(), 4u);
+  EXPECT_EQ(m.fields[3].name, "track 3");
+  EXPECT_EQ(m.fields[3].meaning, "written");
+}
+
 // Every problem mark, each on a frame that has it.
 struct ProblemCase {
   Protocol protocol;

@@ -54,6 +54,7 @@ int monitor_command(const Context& ctx, const CardOptions& options);
 struct DecodeOptions {
   std::string file;  // empty or "-": standard input
   bool follow = false;
+  int model = -1;  // the connection model the host set, to name card reports' tracks
 };
 int decode_command(const Context& ctx, const DecodeOptions& options);
 

@@ -88,6 +88,7 @@ int decode_command(const Context& ctx, const DecodeOptions& options) {
   }
   xtool::protocol::LineState start;
   start.protocol = ctx.options.protocol;
+  start.model = options.model;
   if (ctx.options.format)
     start.format = xtool::protocol::LineFormat::from_codes(*ctx.options.format);
   xtool::protocol::TraceDecoder decoder(start, meaning_texts(ctx.options.language, ctx.out));

@@ -165,6 +165,11 @@ int run(int argc, char** argv) {
   decode->add_option("FILE", decode_options.file, "the trace file (default: standard input)");
   decode->add_flag("-f,--follow", decode_options.follow,
                    "keep reading a trace that is still written, until Ctrl-C");
+  decode
+      ->add_option("--model", decode_options.model,
+                   "the connection model code the host set (Connection_Model_Setup), to name "
+                   "the tracks of card reports")
+      ->check(CLI::Range(0, 999));
   decode->callback(
       [&] { command = [&](const Context& c) { return decode_command(c, decode_options); }; });
 

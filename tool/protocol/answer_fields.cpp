@@ -4,6 +4,7 @@
 #include "frame_fields.h"
 #include "protocol_table.h"
 #include "setting_values.h"
+#include "track_layout.h"
 
 namespace xtool::protocol {
 
@@ -156,8 +157,10 @@ void answer_fields(const Entry& e, std::string_view d, const LineState& state, F
         w.field("field.after_letters", d.substr(0, 1), "");
         d.remove_prefix(1);
       }
-      track_fields(d, state.format.separator,
-                   e.shape == Shape::CardData ? Tracks::Read : Tracks::Results, w);
+      const bool card = e.shape == Shape::CardData;
+      track_fields(d, state.format.separator, card ? Tracks::Read : Tracks::Results, w,
+                   track_layout(state.protocol, state.model, state.format.separator_mode,
+                                asked_tracks(state.protocol, state.last_command), !card));
       return;
     }
     case Shape::StatusReply:

@@ -78,15 +78,21 @@ std::string eeprom_address(std::string_view a, const FieldWriter& w, std::size_t
                   {row, std::to_string(column), hex_of(static_cast<std::uint8_t>(address))});
 }
 
-void track_fields(std::string_view data, std::uint8_t separator, Tracks kind, FieldWriter& w) {
+void track_fields(std::string_view data, std::uint8_t separator, Tracks kind, FieldWriter& w,
+                  const std::vector<int>& layout) {
   const bool with_status = kind != Tracks::Written;
+  // At most eight fields: the last one holds whatever follows.
+  constexpr int kMost = 8;
   int n = 0;
   while (true) {
     ++n;
-    const std::size_t at = data.find(static_cast<char>(separator));
+    const std::size_t at = n < kMost ? data.find(static_cast<char>(separator)) : data.npos;
     const std::string_view f = data.substr(0, at);
     const std::string number = std::to_string(n);
-    const std::string name = w.format("field.track_n", {number});
+    const std::size_t place = static_cast<std::size_t>(n - 1);
+    const std::string name = place < layout.size() && layout[place] > 0
+                                 ? w.format("field.track_k", {std::to_string(layout[place])})
+                                 : w.format("field.track_n", {number});
     std::string meaning;
     if (f.empty()) {
       meaning = w.text(with_status ? "track.none" : "track.empty");
@@ -104,7 +110,7 @@ void track_fields(std::string_view data, std::uint8_t separator, Tracks kind, Fi
       meaning = w.format("track.read", {std::to_string(f.size() - 1)});
     }
     w.meaning().fields.push_back({name, shown(f), meaning});
-    if (at == std::string_view::npos || n >= 8) break;
+    if (at == std::string_view::npos) break;
     data.remove_prefix(at + 1);
   }
 }

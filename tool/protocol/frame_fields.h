@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame_meaning.h"
 #include "protocol_table.h"
@@ -51,8 +52,11 @@ void answer_fields(const Entry& e, std::string_view data, const LineState& state
 std::string eeprom_address(std::string_view address, const FieldWriter& w, std::size_t& length);
 // Tracks' fields, split at the separator: the data a write sends, the card data a reader reports
 // (a status character, then the data) or a write's results (a status character each).
+// `layout`: the track of each field in order (track_layout), empty when not known: the fields
+// are then named by their place.
 enum class Tracks { Written, Read, Results };
-void track_fields(std::string_view data, std::uint8_t separator, Tracks kind, FieldWriter& w);
+void track_fields(std::string_view data, std::uint8_t separator, Tracks kind, FieldWriter& w,
+                  const std::vector<int>& layout = {});
 // A two-byte length and a block of that many bytes (IC data).
 void ic_block(std::string_view data, FieldWriter& w);
 

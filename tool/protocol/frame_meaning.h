@@ -49,6 +49,9 @@ struct LineState {
   std::string last_command;   // the text of the host's last command frame; empty for none
   std::string last_report;    // the reader's last report's text, while its ACK has not come
   bool report_waits = false;  // a report came and the host has not acknowledged it yet
+  // The connection model code the host set (Connection_Model_Setup; not on the line): card
+  // reports' fields are named by their tracks when it is known. -1: not known.
+  int model = -1;
 };
 
 // Decodes one frame or control byte. Does not change `state` (see TraceDecoder for a whole line).

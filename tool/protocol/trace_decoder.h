@@ -38,6 +38,9 @@ class TraceDecoder {
 
   DecodedLine decode(std::string_view line);
   void set_texts(const files::MeaningTexts& texts) { texts_ = &texts; }
+  // The connection model the host has just set, until the port is opened again (an open clears
+  // the library's track slots).
+  void set_model(int model) { state_.model = model; }
   // Forgets what came before (the monitor's Clear).
   void restart() { state_ = start_; }
   const LineState& state() const { return state_; }

@@ -114,6 +114,11 @@ void MonitorDock::setMeaningTabStop() {
   view->document()->setDefaultTextOption(option);
 }
 
+void MonitorDock::setModel(int model) {
+  drain();  // the lines before the model was set are decoded without it
+  decoder_.set_model(model);
+}
+
 void MonitorDock::start() {
   std::string error;
   if (!tap_.start(error)) {

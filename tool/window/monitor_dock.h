@@ -45,6 +45,8 @@ class MonitorDock final : public SavingDock {
 
   // The meanings' language (the window's); English until set.
   void setMeaningTexts(const xtool::files::MeaningTexts& texts);
+  // The connection model the window has just set: card reports name their tracks by it.
+  void setModel(int model);
   // Starts the tap: from the next rs_PortOpen on, the libraries' trace comes here.
   void start();
   // Takes what the tap holds now (the timer does this by itself).
