@@ -77,6 +77,10 @@ install(FILES ${PROJECT_BINARY_DIR}/man/xervctl.1.gz DESTINATION ${CMAKE_INSTALL
 install(FILES ${PROJECT_SOURCE_DIR}/tool/data/xervctl.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME xervctl
   COMPONENT xervctl)
+# The meanings in each language (xervtool ships its own copy in share/xervtool).
+install(FILES ${PROJECT_SOURCE_DIR}/tool/data/EnglishMeanings.nlf
+  ${PROJECT_SOURCE_DIR}/tool/data/JapaneseMeanings.nlf
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/xervctl COMPONENT xervctl)
 
 if(TARGET xervtool)
   # The tool finds its data in <bin>/../share/xervtool, so an unpacked tree works as well.

@@ -144,13 +144,27 @@ int Device::comm_format(const char* start_mode, const char* end_mode, const char
                       user_char_of(user_end, ec), user_char_of(user_separator, uc)})
     if (r != kOk) return r;
   if (em > 5) em = 4;  // end modes above 5 send ETX: they are end mode 4
-  return link_.with_state([&](Store&, FrameFormat& f) {
+  const int result = link_.with_state([&](Store&, FrameFormat& f) {
     f.set_start(sm, sc);
     f.set_end(em, ec);
     f.set_separator(um, uc);
     f.set_bcc(bm);
     return kOk;
   });
+  // The trace says how frames are made from here on, so that a reader of the trace can take
+  // them apart: the four modes and the three user codes in hex, as the export takes them.
+  if (link_.trace().on()) {
+    std::string note = "rs_CommFormat_Set";
+    for (const std::uint8_t m : {sm, em, bm, um}) note += " " + std::to_string(m);
+    for (const std::uint8_t c : {sc, ec, uc}) {
+      const auto hex = hex_pair(c);
+      note += ' ';
+      note += static_cast<char>(hex[0]);
+      note += static_cast<char>(hex[1]);
+    }
+    link_.trace().note(note);
+  }
+  return result;
 }
 
 int Device::modem_line(ModemLine line) {

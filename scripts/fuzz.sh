@@ -15,7 +15,8 @@ cmake --build build/fuzz -j "$(nproc)" --target fuzz_targets
 seconds=${1:-60}
 at_a_time=${2:-1}
 targets=(build/fuzz/fuzz/frame_fuzz build/fuzz/fuzz/export_fuzz_* build/fuzz/fuzz/tool_files_fuzz
-  build/fuzz/fuzz/reader_profile_fuzz build/fuzz/fuzz/trace_line_fuzz)
+  build/fuzz/fuzz/reader_profile_fuzz build/fuzz/fuzz/trace_line_fuzz
+  build/fuzz/fuzz/frame_meaning_fuzz build/fuzz/fuzz/trace_decode_fuzz)
 work=build/fuzz/runs
 mkdir -p "$work"
 
@@ -37,6 +38,11 @@ run_target() {
   [ "$name" = reader_profile_fuzz ] && cp -n fuzz/reader_profile_seed.ini "$corpus"
   # The line monitor starts from a trace as the libraries write it.
   [ "$name" = trace_line_fuzz ] && cp -n fuzz/trace_line_seed.trace "$corpus"
+  # The protocol decoder starts from frames of both protocols in the default format.
+  [ "$name" = frame_meaning_fuzz ] && python3 fuzz/make_meaning_seeds.py "$corpus"
+  # xervctl decode starts from the same trace, read in pieces of 64 bytes.
+  [ "$name" = trace_decode_fuzz ] && [ ! -e "$corpus/seed" ] &&
+    { printf '\x3f\x00'; cat fuzz/trace_line_seed.trace; } >"$corpus/seed"
   if ! "$target" -max_total_time="$seconds" -timeout=10 -len_control=0 -print_final_stats=1 \
     "${extra[@]}" -artifact_prefix="$work/$name-" "$corpus" 2>"$work/$name.log"; then
     tail -n 60 "$work/$name.log"

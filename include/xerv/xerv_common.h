@@ -112,7 +112,8 @@ extern "C" {
  * and other unprintable bytes as '.'. Sent bytes: a line per write. Received bytes: a line per
  * frame or control byte, as the library takes them after 100 ms of silence, stamped with the
  * time of their last byte. Lines starting with "--" are the library's own notes (open, close, a
- * failed write). Lines of different threads never mix. Unset or empty, nothing is written; a
+ * failed write, each rs_CommFormat_Set with its modes and user codes). Lines of different
+ * threads never mix. `xervctl decode` prints each line of a trace with its meaning. Unset or empty, nothing is written; a
  * file that cannot be opened leaves the trace off (one line on standard error says why) and
  * never changes a result. Setting the variable while a port is open takes effect at the next
  * rs_PortOpen.

@@ -18,6 +18,9 @@ complete_words() {  # the words typed so far, the last one being completed
 [ "$(complete_words xervctl --protocol x)" = "xerv3 xerv1" ] || fail "--protocol"
 [ "$(complete_words xervctl read --model KVX-)" = "KVX-A KVX-B KVX-C KVX-D KVX-E KVX-F" ] ||
   fail "--model"
+[ "$(complete_words xervctl --lang j)" = "ja" ] || fail "--lang"
+[ "$(complete_words xervctl --lang ja dec)" = "decode" ] || fail "dec after --lang"
+[ "$(complete_words xervctl decode --fol)" = "--follow" ] || fail "decode --fol"
 XERV_COM_DIR=$(mktemp -d)
 trap 'rm -rf "$XERV_COM_DIR"' EXIT
 touch "$XERV_COM_DIR/COM3" "$XERV_COM_DIR/COM12"

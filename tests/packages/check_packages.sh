@@ -148,6 +148,9 @@ grep -q '^SR  *1101035' "$work/info.log" || { cat "$work/info.log"; fail "xervct
 grep -q 'track 1  OK' "$work/read.log" || { cat "$work/read.log"; fail "xervctl read: no track"; }
 "$ctl" --port 7 save "$work/run/profile.ini" >/dev/null 2>&1 || fail "xervctl save"
 "$ctl" --port 7 diff "$work/run/profile.ini" >/dev/null 2>&1 || fail "xervctl diff"
+# It finds the Japanese meanings in ../share/xervctl.
+decoded=$(echo "     0.100 rdr>host  02 53 53 31 03 32  |<STX>SS1<ETX>2|" | "$ctl" --lang ja decode 2>&1)
+grep -q 'シャッター: 待機中は開く' <<<"$decoded" || fail "xervctl decode in Japanese: $decoded"
 kill "$sim_pid"
 wait "$sim_pid" || true
 sim_pid=""

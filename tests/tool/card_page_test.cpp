@@ -1,6 +1,9 @@
 // The card operations page against the virtual reader: the variant, the test commands and the
 // poll that shows each card's tracks.
+#include <chrono>
+
 #include "fake_calls.h"
+#include "monitor_dock.h"
 #include "reader_fixture.h"
 
 namespace tooltest {
@@ -117,8 +120,8 @@ TEST(CardPage, TheOtherCommandsAndNoCommand) {
   w.btnCommand1->click();
   EXPECT_EQ(t.status(), "");
   EXPECT_EQ(t.row(1), (Row{"0", "", ""}));
-  for (const auto& [item, text] : {std::pair{1, "Op_Prohibition Command Ok!!"},
-                                   {2, "Reset_Device Command Ok!!"}}) {
+  for (const auto& [item, text] :
+       {std::pair{1, "Op_Prohibition Command Ok!!"}, {2, "Reset_Device Command Ok!!"}}) {
     w.ragCommand1->setItemIndex(item);
     w.btnCommand1->click();
     EXPECT_EQ(t.status(), text);
@@ -126,6 +129,36 @@ TEST(CardPage, TheOtherCommandsAndNoCommand) {
   t.reader.ignore_next(10);
   w.btnCommand1->click();
   EXPECT_TRUE(t.status().startsWith("Reset_Device Command NG !! ")) << t.status().toStdString();
+}
+
+}  // namespace
+}  // namespace tooltest
+
+namespace tooltest {
+namespace {
+
+// The variant set on this page tells the line monitor which track each field of a card report
+// holds.
+TEST(CardPageMonitor, CardReportTracksNamedByTheVariant) {
+  CardPage t(xsim::Protocol::Xerv3, 63);
+  t.read(xsim::Card{{Track::text("AB"), Track::text("12"), Track::error(4), {}}});
+  ASSERT_TRUE(t.shown());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int row = -1;
+  while (row < 0 && std::chrono::steady_clock::now() < deadline) {
+    t.w().dckMonitor->drain();
+    const QStringList lines = t.w().dckMonitor->shownLines();
+    for (int i = 0; i < lines.size(); ++i) {
+      if (lines[i].contains("card report")) row = i;
+    }
+    if (row < 0) QTest::qWait(20);
+  }
+  ASSERT_GE(row, 0);
+  const QString tip = t.w().dckMonitor->toolTipOfRow(row);
+  EXPECT_TRUE(
+      tip.contains("\ntrack 1: 0AB — read, 2 characters\ntrack 2: 012 — read, 2 "
+                   "characters\ntrack 3: 4 — read error 4"))
+      << tip.toStdString();
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 inline const char* kDataFiles[] = {
     "English.nlf",           "Japanese.nlf",        "ExplanationXERV3_E.txt",
-    "ExplanationXERV_J.txt", "ContentsXERV3_E.txt", "ContentsXERV_J.txt"};
+    "ExplanationXERV_J.txt", "ContentsXERV3_E.txt", "ContentsXERV_J.txt",
+    "EnglishMeanings.nlf",   "JapaneseMeanings.nlf"};
 
 class ProgramFolder {
  public:

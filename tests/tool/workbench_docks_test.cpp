@@ -122,13 +122,19 @@ QStringList monitor_lines(TfrmMain& w, int count) {
   return w.dckMonitor->shownLines();
 }
 
-// The monitor's text for a frame of `text` in the reader's frame format, or for raw bytes.
-QString shown(const QString& direction, const xsim::Bytes& bytes) {
-  return direction + QString::fromStdString("  " + devlink::hex_text(bytes) + "  |" +
-                                            devlink::printable_text(bytes) + "|");
+// The monitor's text for a frame of `text` in the reader's frame format, or for raw bytes, with
+// its meaning (marked "!" when the frame has a problem).
+QString shown(const QString& direction, const xsim::Bytes& bytes, const std::string& meaning,
+              bool problem = false) {
+  const std::string column = xtool::fit_to_cells((problem ? "! " : "  ") + meaning,
+                                                 xtool::MonitorFormat::kMeaningWidth, false);
+  return direction + QString::fromStdString("  " + column + "\t" + devlink::hex_text(bytes) +
+                                            "  |" + devlink::printable_text(bytes) + "|");
 }
-QString shown(const QString& direction, const xsim::VirtualReader& r, const std::string& text) {
-  return shown(direction, xsim::frame_bytes(r.frame_format(), text).value_or(xsim::Bytes{}));
+QString shown(const QString& direction, const xsim::VirtualReader& r, const std::string& text,
+              const std::string& meaning) {
+  return shown(direction, xsim::frame_bytes(r.frame_format(), text).value_or(xsim::Bytes{}),
+               meaning);
 }
 
 // The monitor's line after its time and gap.
@@ -148,8 +154,8 @@ TEST(LineMonitor, ShowsACommandAndItsAnswerAndAReportWithTheirBytes) {
   ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
   EXPECT_TRUE(body(lines[0]).startsWith("-- libxerv3com rs_PortOpen COM67"))
       << lines[0].toStdString();
-  EXPECT_EQ(body(lines[1]), shown("PC → reader", t.reader, "SV"));
-  EXPECT_EQ(body(lines[2]), shown("reader → PC", t.reader, "SV2"));
+  EXPECT_EQ(body(lines[1]), shown("PC → reader", t.reader, "SV", "query buzzer volume"));
+  EXPECT_EQ(body(lines[2]), shown("reader → PC", t.reader, "SV2", "buzzer volume: high"));
   // hh:mm:ss.zzz, then the gap since the line before in seconds.
   static const QRegularExpression stamp(
       QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d  +[+]\\d+\\.\\d\\d\\d  "));
@@ -159,8 +165,8 @@ TEST(LineMonitor, ShowsACommandAndItsAnswerAndAReportWithTheirBytes) {
   ASSERT_TRUE(t.reader.send_event(21));
   lines = monitor_lines(w, 5);
   ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
-  EXPECT_EQ(body(lines[3]), shown("reader → PC", t.reader, "AE21"));
-  EXPECT_EQ(body(lines[4]), shown("PC → reader", xsim::Bytes{0x06}));
+  EXPECT_EQ(body(lines[3]), shown("reader → PC", t.reader, "AE21", "event report: code 21"));
+  EXPECT_EQ(body(lines[4]), shown("PC → reader", xsim::Bytes{0x06}, "ACK of the report"));
   EXPECT_TRUE(lines[4].endsWith("06  |<ACK>|"));
 
   // Paused, the view stands still; the lines come when it goes on.
@@ -187,6 +193,98 @@ TEST(LineMonitor, ShowsACommandAndItsAnswerAndAReportWithTheirBytes) {
   EXPECT_TRUE(w.dckMonitor->shownLines().isEmpty());
   EXPECT_TRUE(w.dckMonitor->traceLines().empty());
   ::unsetenv("XERV_TRACE");
+}
+
+// Lines written into the monitor's pipe as a library writes them, taken at once.
+void feed(TfrmMain& w, const std::vector<std::string>& lines) {
+  const char* pipe = std::getenv("XERV_TRACE");
+  ASSERT_NE(pipe, nullptr);
+  const std::size_t before = w.dckMonitor->traceLines().size();
+  const int fd = ::open(pipe, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (const std::string& line : lines) {
+    const std::string l = line + "\n";
+    ASSERT_EQ(::write(fd, l.data(), l.size()), static_cast<ssize_t>(l.size()));
+  }
+  ::close(fd);
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (w.dckMonitor->traceLines().size() < before + lines.size() &&
+         std::chrono::steady_clock::now() < deadline) {
+    QTest::qWait(20);
+  }
+  ASSERT_EQ(w.dckMonitor->traceLines().size(), before + lines.size());
+}
+
+const std::vector<std::string> kMixedTrace = {
+    "     0.000 -- libxerv3com rs_PortOpen COM3 (/dev/xerv/COM3)",
+    "     0.010 host>rdr  02 53 4A 32 30 41 38 30 03 51  |<STX>SJ20A80<ETX>Q|",
+    "     0.020 rdr>host  02 4E 47 31 30 35 03 3E  |<STX>NG105<ETX>>|",
+    "     0.030 rdr>host  02 41 45 32 31 03 04  |<STX>AE21<ETX>.|",
+    "     0.040 host>rdr  06  |<ACK>|",
+    "     0.050 rdr>host  02 53 53 31 03 00  |<STX>SS1<ETX>.|",
+};
+
+// Each line's meaning in the row, its fields in the tool tip, a mark on a frame with a problem,
+// the filter, and a save of the decoded lines as xervctl decode prints them.
+TEST(LineMonitor, EachFrameWithItsMeaningFilteredAndSavedDecoded) {
+  ProgramFolder folder;
+  Tool tool(folder);
+  TfrmMain& w = tool.w();
+  feed(w, kMixedTrace);
+  QStringList lines = w.dckMonitor->shownLines();
+  ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+  const QString set = body(lines[1]);
+  EXPECT_TRUE(set.startsWith("PC → reader    set transmission range, track 2: characte…\t02 53"))
+      << set.toStdString();
+  EXPECT_TRUE(body(lines[5]).startsWith("reader → PC  ! shutter: open while idle"))
+      << lines[5].toStdString();
+  EXPECT_EQ(w.dckMonitor->toolTipOfRow(1),
+            "set transmission range, track 2: characters 10 to 128\ntrack: 2\n"
+            "range: 0A80 — characters 10 to 128");
+  EXPECT_EQ(w.dckMonitor->toolTipOfRow(5),
+            "shutter: open while idle\nvalue: 1 — open while idle\n! an answer that belongs to "
+            "another command (the host last sent: transmission range)\n! block check failed: 00 "
+            "received, 32 expected (the libraries drop the frame)")
+      << w.dckMonitor->toolTipOfRow(5).toStdString();
+  EXPECT_EQ(w.dckMonitor->toolTipOfRow(0), "");  // a note has no fields
+
+  auto filtered = [&](MonitorDock::Filter f) {
+    w.dckMonitor->cmbMonitorFilter->setCurrentIndex(static_cast<int>(f));
+    QStringList out;
+    // The meaning after the direction (both directions are 11 characters long), up to its tab.
+    for (const QString& l : w.dckMonitor->shownLines())
+      out << body(l).mid(13).section('\t', 0, 0).trimmed();
+    return out;
+  };
+  EXPECT_EQ(filtered(MonitorDock::Filter::Commands),
+            QStringList({"set transmission range, track 2: characte…", "refused: code 105",
+                         "! shutter: open while idle"}));
+  EXPECT_EQ(filtered(MonitorDock::Filter::Reports),
+            QStringList({"event report: code 21", "ACK of the report"}));
+  EXPECT_EQ(filtered(MonitorDock::Filter::Errors),
+            QStringList({"refused: code 105", "! shutter: open while idle"}));
+  // The tool tips follow the rows shown.
+  EXPECT_TRUE(w.dckMonitor->toolTipOfRow(0).startsWith("refused: code 105"));
+  // Lines that come while filtered show only if they pass.
+  feed(w, {"     0.060 rdr>host  15  |<NAK>|",
+           "     0.070 host>rdr  02 53 53 03 03  |<STX>SS<ETX><ETX>|"});
+  EXPECT_EQ(filtered(MonitorDock::Filter::Errors),
+            QStringList({"refused: code 105", "! shutter: open while idle", "NAK: resend"}));
+  EXPECT_EQ(filtered(MonitorDock::Filter::All).size(), 8);
+
+  tool.next_file = QString::fromStdString((folder.path() / "decoded.txt").string());
+  w.dckMonitor->btnMonitorSaveDecoded->click();
+  const std::string saved = folder.read("decoded.txt");
+  EXPECT_NE(saved.find("     0.010 host>rdr  02 53 4A 32 30 41 38 30 03 51  |<STX>SJ20A80<ETX>Q|  "
+                       "set transmission range, track 2: characters 10 to 128\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("|<STX>SS1<ETX>.|  shutter: open while idle  [! an answer that belongs "
+                       "to another command (the host last sent: transmission range); block check "
+                       "failed"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("     0.000 -- libxerv3com rs_PortOpen COM3"), std::string::npos);
 }
 
 // A window that takes no lines for a while (its event loop does not turn) while a library writes

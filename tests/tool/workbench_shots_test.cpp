@@ -61,6 +61,13 @@ void shoot(bool japanese, unsigned com) {
   ASSERT_TRUE(t.reader.send_event(21));
   QTest::qWait(400);
   w.grab().save(prefix + "monitor.png");
+  // The monitor alone, wide, with a frame that has a problem and its tool tip's text beside.
+  w.btnCmd_SS_Get->click();
+  QTest::qWait(300);
+  w.dckMonitor->setFloating(true);
+  w.dckMonitor->resize(1300, 260);
+  QTest::qWait(100);
+  w.dckMonitor->grab().save(prefix + "monitor-lines.png");
   w.frmWait->showWithText(japanese ? QStringLiteral("しばらくお待ちください")
                                    : QStringLiteral("Please wait"));
   w.frmWait->setProgress(5, 17);

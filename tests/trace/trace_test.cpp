@@ -229,6 +229,20 @@ INSTANTIATE_TEST_SUITE_P(BothSinks, TraceSinkTest,
                            return info.param == Sink::File ? "File" : "StandardError";
                          });
 
+// A change of the PC side's frame format is noted, so that a reader of the trace (xervctl decode)
+// takes the frames after it apart the new way.
+TEST_F(TraceTest, AFrameFormatChangeIsNoted) {
+  ::setenv("XERV_TRACE", trace_path().c_str(), 1);
+  start_traced_reader();
+  ASSERT_EQ(rs_CommFormat_Set("1", "3", "2", "1", "02", "03", "2C"), 0);
+  ASSERT_EQ(rs_CommFormat_Set("1", "7", "1", "0", "00", "00", "00"), 0);  // above 5: ETX
+  ASSERT_EQ(rs_PortClose(), 0);
+  const std::vector<TraceLine> lines = parse_trace(read_lines(trace_path()));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].body, "-- rs_CommFormat_Set 1 3 2 1 02 03 2C");
+  EXPECT_EQ(lines[2].body, "-- rs_CommFormat_Set 1 4 1 0 00 00 00");
+}
+
 // Reports arriving while commands are sent: the caller's thread and the library's receive side
 // write lines at the same time. Every line is whole, and each direction's bytes are exactly those
 // the reader traced.

@@ -55,6 +55,13 @@ int monitor_command(const Context& ctx, const CardOptions& options);
 // to give from then on, as a note.
 void hint_pc_side(const Context& ctx, xtool::settings::Id id, const std::string& value);
 
+struct DecodeOptions {
+  std::string file;  // empty or "-": standard input
+  bool follow = false;
+  int model = -1;  // the connection model the host set, to name card reports' tracks
+};
+int decode_command(const Context& ctx, const DecodeOptions& options);
+
 int save_command(const Context& ctx, const std::string& file, bool force);
 int diff_command(const Context& ctx, const std::string& file);
 int apply_command(const Context& ctx, const std::string& file, bool dry_run);

@@ -25,6 +25,8 @@ struct Raw {
   std::string protocol = "xerv3";
   std::string line;
   std::string format;
+  std::string trace;
+  std::string lang;
 };
 
 // The global options' checks that CLI11 does not make: kDone, or kUsage after saying why.
@@ -43,6 +45,24 @@ int finish_options(const Raw& raw, Context& ctx) {
     return kUsage;
   }
   o.protocol = *protocol;
+  if (raw.trace == "decoded") {
+    o.trace_decoded = true;
+  } else if (raw.trace == "bytes") {
+    o.trace = true;
+  } else if (!raw.trace.empty()) {
+    ctx.out.error("--trace takes nothing (the bytes) or =decoded: " + raw.trace);
+    return kUsage;
+  }
+  // Scripts read --json: its meanings stay English whatever the locale, unless --lang says.
+  o.language = o.json ? Language::English : locale_language();
+  if (!raw.lang.empty()) {
+    const auto language = parse_language(raw.lang);
+    if (!language) {
+      ctx.out.error("--lang takes en or ja: " + raw.lang);
+      return kUsage;
+    }
+    o.language = *language;
+  }
   std::string error;
   if (!raw.line.empty() && !(o.line = parse_line(raw.line, error))) {
     ctx.out.error(error);
@@ -75,7 +95,11 @@ int run(int argc, char** argv) {
                  "the PC side's frame format: START,END,BCC,SEPARATOR[,USER_START,USER_END,"
                  "USER_SEPARATOR], e.g. stx,etx,bcc,us");
   app.add_flag("--json", options.json, "results as JSON on standard output");
-  app.add_flag("--trace", options.trace, "the libraries' wire trace on standard error");
+  app.add_flag("--trace{bytes}", raw.trace,
+               "the libraries' wire trace on standard error; --trace=decoded: with each line's "
+               "meaning");
+  app.add_option("--lang", raw.lang,
+                 "en or ja: the language of the meanings (default: the locale, LANG)");
   app.add_flag("-q,--quiet", options.quiet, "no progress and no notes, only results and errors");
 
   std::function<int(const Context&)> command;
@@ -135,6 +159,21 @@ int run(int argc, char** argv) {
   eeprom->callback(
       [&] { command = [&](const Context& c) { return eeprom_command(c, eeprom_args); }; });
 
+  DecodeOptions decode_options;
+  auto* decode = add("decode",
+                     "a wire trace (XERV_TRACE, xerv-sim --trace) from FILE or standard input, "
+                     "each line with its meaning");
+  decode->add_option("FILE", decode_options.file, "the trace file (default: standard input)");
+  decode->add_flag("-f,--follow", decode_options.follow,
+                   "keep reading a trace that is still written, until Ctrl-C");
+  decode
+      ->add_option("--model", decode_options.model,
+                   "the connection model code the host set (Connection_Model_Setup), to name "
+                   "the tracks of card reports")
+      ->check(CLI::Range(0, 999));
+  decode->callback(
+      [&] { command = [&](const Context& c) { return decode_command(c, decode_options); }; });
+
   std::string file;
   bool force = false;
   auto* save = add("save", "every setting info reads into a reader profile FILE");
@@ -170,6 +209,7 @@ int run(int argc, char** argv) {
   }
   Context ctx{options, Output(options.json, options.quiet)};
   if (const int status = finish_options(raw, ctx); status != kDone) return status;
+  use_language(ctx.options.language, ctx.out);
   return command(ctx);
 }
 

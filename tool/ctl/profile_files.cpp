@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "meaning_language.h"
 #include "profile_file.h"
 #include "setting_values.h"
 
@@ -125,7 +126,7 @@ Json differences_json(const std::vector<xs::Difference>& differences) {
     out.push_back(Json{{"setting", std::string(xs::setting(d.id).name)},
                        {"reader", d.reader ? Json(*d.reader) : Json(nullptr)},
                        {"file", d.file},
-                       {"meaning", xs::difference_meaning(d)}});
+                       {"meaning", xs::difference_meaning(d, meanings())}});
   }
   return out;
 }
@@ -135,7 +136,7 @@ std::string differences_text(const std::vector<xs::Difference>& differences) {
   for (const xs::Difference& d : differences) {
     out += padded(std::string(xs::setting(d.id).name), 4) + " reader " +
            padded(d.reader.value_or("-"), 11) + " file " + padded(d.file, 11) + " " +
-           xs::difference_meaning(d) + "\n";
+           xs::difference_meaning(d, meanings()) + "\n";
   }
   return out;
 }

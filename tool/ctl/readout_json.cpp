@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "exit_status.h"
+#include "meaning_language.h"
 #include "reader_eeprom.h"
 #include "setting_values.h"
 
@@ -114,7 +115,8 @@ Json setting_json(const xs::Reading& r) {
     return Json{{"absent", std::string(xs::gate_reason(xs::gate_of(s.id, xs::Protocol::Xerv3)))}};
   }
   if (r.result != 0) return error_json(step_call(r), r.result);
-  return value_json(r.value, std::string(s.title) + ": " + xs::meaning(s.id, r.value));
+  return value_json(
+      r.value, xs::setting_title(s.id, meanings()) + ": " + xs::meaning(s.id, r.value, meanings()));
 }
 
 std::string switches_meaning(std::string_view dip) {

@@ -30,6 +30,17 @@ Exit Session::open() {
       options_.protocol == xtool::settings::Protocol::Xerv3 ? "XERV3" : "XERV1";
   // The libraries read the trace variable at each open.
   if (options_.trace) ::setenv("XERV_TRACE", "-", 1);
+  if (options_.trace_decoded) {
+    xtool::protocol::LineState start;
+    start.protocol = options_.protocol;
+    if (options_.format) start.format = xtool::protocol::LineFormat::from_codes(*options_.format);
+    decoded_trace_ = std::make_unique<DecodedTrace>(start, meaning_texts(options_.language, out_));
+    std::string error;
+    if (!decoded_trace_->start(error)) {
+      out_.error("--trace=decoded: " + error);
+      decoded_trace_.reset();
+    }
+  }
   const xtool::CString port = xtool::ToCString(options_.port);
   if (const int32_t r = dispatch_->rs_PortOpen(port.get()); r != 0) {
     const Exit e = failed("COM" + options_.port + " (rs_PortOpen)", r);

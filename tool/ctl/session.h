@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "decoded_trace.h"
 #include "dispatch.h"
 #include "exit_status.h"
 #include "line_options.h"
+#include "meaning_language.h"
 #include "output.h"
 #include "setting.h"
 
@@ -23,6 +25,8 @@ struct GlobalOptions {
   std::optional<FormatCodes> format;  // --format
   bool json = false;
   bool trace = false;
+  bool trace_decoded = false;             // --trace=decoded: each trace line with its meaning
+  Language language = Language::English;  // of the meanings: --lang, else the locale
   bool quiet = false;
 };
 
@@ -55,6 +59,7 @@ class Session {
  private:
   GlobalOptions options_;
   const Output& out_;
+  std::unique_ptr<DecodedTrace> decoded_trace_;  // --trace=decoded; ends after the port closed
   std::unique_ptr<xtool::Libraries> libs_;
   std::unique_ptr<xtool::CtlLibraries> ctl_;
   xtool::DirectRunner runner_;

@@ -41,8 +41,8 @@ std::string call_name(const xs::Setting& s, xs::Protocol protocol) {
 }
 
 Json setting_doc(const xs::Setting& s, const std::string& value) {
-  return Json{{std::string(s.name),
-               value_json(value, std::string(s.title) + ": " + xs::meaning(s.id, value))}};
+  return Json{{std::string(s.name), value_json(value, xs::setting_title(s.id, meanings()) + ": " +
+                                                          xs::meaning(s.id, value, meanings()))}};
 }
 
 }  // namespace

@@ -40,7 +40,58 @@ bool take_direction(std::string_view& rest, std::string_view word) {
   return true;
 }
 
+// The code point at the start of `s` and its length in bytes (a broken sequence counts as one
+// byte of one cell).
+char32_t code_point(std::string_view s, std::size_t& length) {
+  const auto b = static_cast<unsigned char>(s[0]);
+  std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  if (n > s.size()) n = 1;
+  char32_t c = n == 1 ? b : (b & (0x7F >> n));
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto t = static_cast<unsigned char>(s[i]);
+    if ((t & 0xC0) != 0x80) {
+      length = 1;
+      return b;
+    }
+    c = (c << 6) | (t & 0x3F);
+  }
+  length = n;
+  return c;
+}
+
+std::size_t cells(char32_t c) {
+  const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                    (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                    (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                    (c >= 0xFFE0 && c <= 0xFFE6);
+  return wide ? 2 : 1;
+}
+
 }  // namespace
+
+std::string fit_to_cells(std::string_view text, std::size_t width, bool fill) {
+  std::size_t total = 0;
+  for (std::size_t i = 0, n = 0; i < text.size(); i += n)
+    total += cells(code_point(text.substr(i), n));
+  std::string out;
+  std::size_t used = 0;
+  if (total <= width) {
+    out = text;
+    used = total;
+  } else {
+    // Room for the "…" at the end.
+    for (std::size_t i = 0, n = 0; i < text.size(); i += n) {
+      const std::size_t c = cells(code_point(text.substr(i), n));
+      if (used + c + 1 > width) break;
+      out.append(text.substr(i, n));
+      used += c;
+    }
+    out += "\u2026";
+    ++used;
+  }
+  if (fill) out.append(width > used ? width - used : 0, ' ');
+  return out;
+}
 
 std::optional<TraceEntry> parse_trace_line(std::string_view line) {
   std::string_view rest;
@@ -83,7 +134,8 @@ std::string time_of_day(std::chrono::system_clock::time_point t) {
 MonitorFormat::MonitorFormat(std::string to_reader, std::string from_reader)
     : to_reader_(std::move(to_reader)), from_reader_(std::move(from_reader)) {}
 
-std::string MonitorFormat::line(std::string_view trace_line, WallClock::time_point read_at) {
+std::string MonitorFormat::line(std::string_view trace_line, WallClock::time_point read_at,
+                                std::string_view meaning) {
   const std::optional<TraceEntry> e = parse_trace_line(trace_line);
   if (!e) return time_of_day(read_at) + "          " + std::string(trace_line);
   // The open's own line is written at stamp 0 and read at once: it fixes the time of day of
@@ -118,6 +170,10 @@ std::string MonitorFormat::line(std::string_view trace_line, WallClock::time_poi
       break;
   }
   out += "  ";
+  if (!meaning.empty()) {
+    out += fit_to_cells(meaning, kMeaningWidth, false);
+    out += '\t';
+  }
   out += e->hex;
   out += "  |";
   out += e->text;

@@ -36,8 +36,13 @@ class MonitorFormat {
   MonitorFormat(std::string to_reader = "PC → reader", std::string from_reader = "reader → PC");
 
   // The monitor's line for a trace line read at `read_at`. A line not in the trace's format is
-  // shown as it came, after the time it was read.
-  std::string line(std::string_view trace_line, WallClock::time_point read_at);
+  // shown as it came, after the time it was read. A `meaning` (UTF-8) stands after the direction,
+  // cut to kMeaningWidth cells (a wide character takes two) with "…" when longer, and a tab after
+  // it: the view sets its tab stop past the widest meaning, so that the bytes stand in a column
+  // whatever the font makes of wide characters.
+  std::string line(std::string_view trace_line, WallClock::time_point read_at,
+                   std::string_view meaning = {});
+  static constexpr std::size_t kMeaningWidth = 44;
   // Forgets the line before (after Clear the next gap counts from nothing).
   void restart() { previous_ms_.reset(); }
 
@@ -46,6 +51,10 @@ class MonitorFormat {
   std::optional<WallClock::time_point> open_at_;  // the wall clock at stamp 0
   std::optional<std::int64_t> previous_ms_;
 };
+
+// `text` (UTF-8) cut to `width` cells of a fixed-width font, and filled with blanks to it when
+// `fill`: East Asian wide characters take two cells, the rest one; a cut text ends in "…".
+std::string fit_to_cells(std::string_view text, std::size_t width, bool fill = true);
 
 // hh:mm:ss.zzz in local time.
 std::string time_of_day(std::chrono::system_clock::time_point t);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "meaning_texts.h"
 #include "setting_values.h"
 
 namespace xtool::settings {
@@ -29,8 +30,12 @@ std::vector<Difference> compare(const ReaderProfile& profile, const Readout& rea
 }
 
 std::string difference_meaning(const Difference& d) {
-  if (!d.reader) return "not on this reader: " + std::string(d.absent_reason);
-  return std::string(setting(d.id).title) + ": " + meaning(d.id, d.file);
+  return difference_meaning(d, files::MeaningTexts::english());
+}
+
+std::string difference_meaning(const Difference& d, const files::MeaningTexts& texts) {
+  if (!d.reader) return texts.format("val.absent", {d.absent_reason});
+  return setting_title(d.id, texts) + ": " + meaning(d.id, d.file, texts);
 }
 
 std::vector<Difference> apply_order(std::vector<Difference> differences) {

@@ -9,6 +9,10 @@
 #include "reader_profile.h"
 #include "reader_readout.h"
 
+namespace xtool::files {
+class MeaningTexts;
+}
+
 namespace xtool::settings {
 
 struct Difference {
@@ -27,6 +31,8 @@ std::vector<Difference> compare(const ReaderProfile& profile, const Readout& rea
 // What the profile's value means, in words: "buzzer volume: maximum", or why the reader has not
 // the setting.
 std::string difference_meaning(const Difference& d);
+// The same in the language of `texts`.
+std::string difference_meaning(const Difference& d, const files::MeaningTexts& texts);
 
 // The order apply sets them: as given, but the line settings and then the frame format last, so
 // that every other change still goes out on the line the reader and the PC share now.

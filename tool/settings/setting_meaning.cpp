@@ -1,18 +1,28 @@
-// What each setting's value means, in the words of the tool's manual.
+// What each setting's value means, in the words of the tool's manual. The words are the meaning
+// texts' (tool/data/*Meanings.nlf, section [Setting values]), so that each language has its own.
 #include <string>
 
+#include "meaning_texts.h"
 #include "setting_values.h"
 
 namespace xtool::settings {
 
 namespace {
 
-// The word for character `c` among `allowed` (one word per allowed character, in order), or a
-// note that the setting does not know it.
-std::string word(char c, std::string_view allowed, std::initializer_list<std::string_view> words) {
-  const std::size_t at = allowed.find(c);
-  if (at != std::string_view::npos && at < words.size()) return std::string(*(words.begin() + at));
-  return std::string("unknown value '") + c + "'";
+using files::MeaningTexts;
+
+std::string one(char c) {
+  return std::string(1, c);
+}
+
+// The word for character `c` among `allowed` (key `prefix` + "." + c), or a note that the
+// setting does not know it.
+std::string word(const MeaningTexts& t, char c, std::string_view allowed, std::string_view prefix) {
+  if (allowed.find(c) == std::string_view::npos) return t.format("val.unknown_value", {one(c)});
+  std::string key(prefix);
+  key += '.';
+  key += c;
+  return std::string(t.get(key));
 }
 
 char at(std::string_view v, std::size_t i) {
@@ -24,68 +34,48 @@ bool digit(char c) {
 }
 
 // A digit counted in steps of 100 ms, as the buzzer and LED prompts are timed.
-std::string tenths(char c) {
-  return digit(c) ? std::to_string((c - '0') * 100) + " ms"
-                  : std::string("unknown time '") + c + "'";
+std::string tenths(const MeaningTexts& t, char c) {
+  return digit(c) ? t.format("val.ms", {std::to_string((c - '0') * 100)})
+                  : t.format("val.unknown_time", {one(c)});
 }
 
-std::string card_inst_end(std::string_view v) {
-  std::string out = word(at(v, 0), "FR", {"front", "rear"}) + " side, ";
+std::string card_inst_end(const MeaningTexts& t, std::string_view v) {
   const std::string mode(v.substr(1, 2));
-  if (mode == "F0") {
-    out += "F0 hold at the slot until taken";
-  } else if (mode == "F1") {
-    out += "F1 hold at the slot with a timer";
-  } else if (mode == "S0") {
-    out += "S0 release at once";
+  std::string end;
+  if (mode == "F0" || mode == "F1" || mode == "S0") {
+    end = t.get("sh." + mode);
   } else if (mode == "R0" || mode == "R1") {
-    out += mode + " the reader's own end mode";
+    end = t.format("sh.R", {mode});
   } else {
-    out += "unknown end mode '" + mode + "'";
+    end = t.format("sh.unknown_mode", {mode});
   }
+  const std::string out = t.format("sh.side", {word(t, at(v, 0), "FR", "sh.side"), end});
   if (v.size() < 6) return out;
   const std::string seconds(v.substr(4, 2));
-  if (v[3] == 'F' && seconds == "00") return out + "; no time limit";
-  if (v[3] == 'F') return out + "; release at the slot after " + seconds + " s";
-  if (v[3] == 'S') return out + "; take the card in after " + seconds + " s";
-  return out + "; unknown timer '" + std::string(v.substr(3)) + "'";
+  if (v[3] == 'F' && seconds == "00") return t.format("sh.no_limit", {out});
+  if (v[3] == 'F') return t.format("sh.release_after", {out, seconds});
+  if (v[3] == 'S') return t.format("sh.take_in_after", {out, seconds});
+  return t.format("sh.unknown_timer", {out, v.substr(3)});
 }
 
-std::string power_on_off(std::string_view v) {
-  return "card inside at power-on: " +
-         word(at(v, 0), "01", {"kept in the reader", "ejected to the front"}) + "; ejects " +
-         word(at(v, 1), "FR", {"to the front", "to the rear"}) + "; at power-off: " +
-         word(at(v, 2), "0FR", {"card stays", "eject to the front", "eject to the rear"});
+std::string prompts(const MeaningTexts& t, std::string_view v) {
+  return t.format("prompt.text", {word(t, at(v, 0), "01", "onoff"), tenths(t, at(v, 1)),
+                                  tenths(t, at(v, 2)), tenths(t, at(v, 3)), tenths(t, at(v, 4))});
 }
 
-std::string prompts(std::string_view v) {
-  return word(at(v, 0), "01", {"off", "on"}) + "; take-card prompt " + tenths(at(v, 1)) + " on, " +
-         tenths(at(v, 2)) + " off; insert-card prompt " + tenths(at(v, 3)) + " on, " +
-         tenths(at(v, 4)) + " off";
+std::string line_settings(const MeaningTexts& t, std::string_view v) {
+  return t.format("sr.text",
+                  {word(t, at(v, 0), "01", "sr.bits"), word(t, at(v, 1), "012", "sr.parity"),
+                   word(t, at(v, 2), "01", "sr.stop"), word(t, at(v, 3), "0123", "sr.baud"),
+                   word(t, at(v, 4), "01", "onoff"), one(at(v, 5)), one(at(v, 6))});
 }
 
-std::string line_settings(std::string_view v) {
-  std::string out = word(at(v, 0), "01", {"7 data bits", "8 data bits"}) + ", " +
-                    word(at(v, 1), "012", {"no parity", "even parity", "odd parity"}) + ", " +
-                    word(at(v, 2), "01", {"1 stop bit", "2 stop bits"}) + ", " +
-                    word(at(v, 3), "0123", {"4800 baud", "9600 baud", "19200 baud", "38400 baud"}) +
-                    ", CTS monitoring " + word(at(v, 4), "01", {"off", "on"});
-  out += std::string(", ") + at(v, 5) + " report retries, " + at(v, 6) + " s time-out";
-  return out;
-}
-
-std::string frame_format(std::string_view v) {
-  std::string out =
-      "start " + word(at(v, 0), "012", {"none", "STX", "user code"}) + ", end " +
-      word(at(v, 1), "012345", {"none", "CR", "LF", "CR LF", "ETX", "user code"}) +
-      ", block check " + word(at(v, 2), "012", {"none", "BCC 1 byte", "BCC 2 hex digits + CR"}) +
-      ", separator " +
-      word(at(v, 3), "0123",
-           {"US", "user code", "US, asked tracks only", "user code, asked tracks only"});
-  if (v.size() >= 10) {
-    out += "; user codes " + std::string(v.substr(4, 2)) + " " + std::string(v.substr(6, 2)) + " " +
-           std::string(v.substr(8, 2));
-  }
+std::string frame_format(const MeaningTexts& t, std::string_view v) {
+  std::string out = t.format(
+      "sn.text", {word(t, at(v, 0), "012", "sn.start"), word(t, at(v, 1), "012345", "sn.end"),
+                  word(t, at(v, 2), "012", "sn.bcc"), word(t, at(v, 3), "0123", "sn.sep")});
+  if (v.size() >= 10)
+    out = t.format("sn.codes", {out, v.substr(4, 2), v.substr(6, 2), v.substr(8, 2)});
   return out;
 }
 
@@ -102,49 +92,60 @@ int hex_value(std::string_view two) {
   return n;
 }
 
-std::string send_range(std::string_view v) {
+std::string send_range(const MeaningTexts& t, std::string_view v) {
   const int start = v.size() >= 3 ? hex_value(v.substr(1, 2)) : -1;
   const int end = v.size() >= 5 ? hex_value(v.substr(3, 2)) : -1;
-  if (start < 0 || end < 0) return "unknown range";
-  return "characters " + std::to_string(start) + " to " + std::to_string(end) +
-         (start == 0 && end == 255 ? " (the whole track)" : "");
+  if (start < 0 || end < 0) return std::string(t.get("sj.unknown"));
+  const std::string out = t.format("sj.range", {std::to_string(start), std::to_string(end)});
+  return start == 0 && end == 255 ? t.format("sj.whole", {out}) : out;
 }
 
 }  // namespace
 
+std::string setting_title(Id id, const MeaningTexts& t) {
+  if (const int track = range_track(id); track != 0)
+    return t.format("title.SJ", {std::to_string(track)});
+  return std::string(t.get("set." + std::string(setting(id).name)));
+}
+
 std::string meaning(Id id, std::string_view v) {
-  if (v.empty()) return "no value";
+  return meaning(id, v, MeaningTexts::english());
+}
+
+std::string meaning(Id id, std::string_view v, const MeaningTexts& t) {
+  if (v.empty()) return std::string(t.get("val.none"));
   switch (id) {
     case Id::SH:
-      return card_inst_end(v);
+      return card_inst_end(t, v);
     case Id::SS:
-      return word(at(v, 0), "01", {"closed while idle", "open while idle"});
+      return word(t, at(v, 0), "01", "ss");
     case Id::SP:
-      return power_on_off(v);
+      return t.format("sp.text",
+                      {word(t, at(v, 0), "01", "sp.on"), word(t, at(v, 1), "FR", "sp.side"),
+                       word(t, at(v, 2), "0FR", "sp.off")});
     case Id::SM:
-      return word(at(v, 0), "012", {"write only", "write and verify", "verify, retry (SY)"});
+      return word(t, at(v, 0), "012", "sm");
     case Id::SY:
-      return digit(v[0]) ? std::string(1, v[0]) + " retries of a failed read or write"
-                         : word(v[0], "", {});
+      return digit(v[0]) ? t.format("sy.retries", {one(v[0])})
+                         : t.format("val.unknown_value", {one(v[0])});
     case Id::SB:
     case Id::SL:
-      return prompts(v);
+      return prompts(t, v);
     case Id::SG:
-      return "prompts start " +
-             word(at(v, 0), "01", {"when ejection starts", "when the card is at the slot"});
+      return t.format("sg.text", {word(t, at(v, 0), "01", "sg")});
     case Id::SV:
-      return word(at(v, 0), "0123", {"low", "medium", "high", "maximum"});
+      return word(t, at(v, 0), "0123", "sv");
     case Id::SE:
       return std::string(v);
     case Id::SR:
-      return line_settings(v);
+      return line_settings(t, v);
     case Id::SN:
-      return frame_format(v);
+      return frame_format(t, v);
     case Id::SJ1:
     case Id::SJ2:
     case Id::SJ3:
     case Id::SJ4:
-      return send_range(v);
+      return send_range(t, v);
   }
   return {};
 }

@@ -12,6 +12,10 @@
 
 #include "setting.h"
 
+namespace xtool::files {
+class MeaningTexts;
+}
+
 namespace xtool::settings {
 
 // Why `value` is not a value the setting's Set takes on a reader of `protocol`; empty when it is.
@@ -37,8 +41,13 @@ std::string compared_part(Id id, Protocol protocol, std::string_view value);
 std::optional<std::string> value_from_words(Id id, Protocol protocol,
                                             std::span<const std::string> words, std::string& error);
 
-// What a value means, in words. Characters the setting does not know are named as such.
+// What a value means, in words (in the language of `texts`; English without them). Characters the
+// setting does not know are named as such.
 std::string meaning(Id id, std::string_view value);
+std::string meaning(Id id, std::string_view value, const files::MeaningTexts& texts);
+
+// The setting's title ("shutter", "track 2 transmission range") in the language of `texts`.
+std::string setting_title(Id id, const files::MeaningTexts& texts);
 
 // The frame format's modes that make its Set carry the three user codes.
 bool frame_format_sends_codes(Protocol protocol, std::string_view value);

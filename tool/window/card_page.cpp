@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "monitor_dock.h"
 #include "tfrm_main.h"
 
 namespace {
@@ -51,6 +52,8 @@ void TfrmMain::btnModelClick() {
   const int index = cboModel->findText(cboModel->currentText(), Qt::MatchFixedString);
   const auto model = static_cast<uint32_t>(index >= 0 && index <= 5 ? 100 + index : index);
   const auto result = d_.Connection_Model_Setup(&model);
+  // The library keeps the code whatever the result: the line monitor names tracks by it.
+  dckMonitor->setModel(static_cast<int>(model));
   if (result != 0) {
     setStatus(QStringLiteral("Model Setup NG Error ") + QString::number(result));
   } else {
@@ -90,14 +93,22 @@ void TfrmMain::btnCommand1Click() {
                         : text + QStringLiteral(" Ok!!"));
 }
 
-void TfrmMain::EdtTrk1Change() { pnlTrk1Len->setText(QString::number(EdtTrk1->text().size())); }
-void TfrmMain::EdtTrk2Change() { pnlTrk2Len->setText(QString::number(EdtTrk2->text().size())); }
-void TfrmMain::EdtTrk3Change() { pnlTrk3Len->setText(QString::number(EdtTrk3->text().size())); }
-void TfrmMain::EdtTrk4Change() { pnlTrk4Len->setText(QString::number(EdtTrk4->text().size())); }
+void TfrmMain::EdtTrk1Change() {
+  pnlTrk1Len->setText(QString::number(EdtTrk1->text().size()));
+}
+void TfrmMain::EdtTrk2Change() {
+  pnlTrk2Len->setText(QString::number(EdtTrk2->text().size()));
+}
+void TfrmMain::EdtTrk3Change() {
+  pnlTrk3Len->setText(QString::number(EdtTrk3->text().size()));
+}
+void TfrmMain::EdtTrk4Change() {
+  pnlTrk4Len->setText(QString::number(EdtTrk4->text().size()));
+}
 
 void TfrmMain::btnDataClearClick() {
-  for (QLabel* l : {pnlTrk1Len, pnlTrk2Len, pnlTrk3Len, pnlTrk4Len, pnlTrk1_Result,
-                    pnlTrk2_Result, pnlTrk3_Result, pnlTrk4_Result}) {
+  for (QLabel* l : {pnlTrk1Len, pnlTrk2Len, pnlTrk3Len, pnlTrk4Len, pnlTrk1_Result, pnlTrk2_Result,
+                    pnlTrk3_Result, pnlTrk4_Result}) {
     l->clear();
   }
   // Emptying an edit that held text runs its change handler: its length panel shows 0.

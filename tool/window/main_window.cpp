@@ -206,6 +206,11 @@ void TfrmMain::FormCreate() {
   }
   readLanguage(lang);
   setPageToolTips();
+  // The meanings of values and frames, in the same language (English where a text is missing).
+  const std::string meanings = xtool::files::find_file(
+      env_.data_dirs, xtool::files::meanings_file_name(japanese ? "Japanese" : "English"));
+  if (auto loaded = meanings.empty() ? std::nullopt : xtool::files::MeaningTexts::load(meanings))
+    meanings_ = std::move(*loaded);
   // The help is a help: when its files are missing or broken only the help is skipped, and the
   // window still starts with its first selections made.
   if (loadExplanationTree()) loadManual();
@@ -326,6 +331,7 @@ void TfrmMain::setupDocks() {
   dckMonitor->setChooseFile(choose(dckMonitor->btnMonitorSave->text(),
                                    QStringLiteral("Trace (*.trace *.txt);;All files (*)")));
   dckMonitor->setReport(report);
+  dckMonitor->setMeaningTexts(meanings_);
   for (QDockWidget* dock :
        {static_cast<QDockWidget*>(dckLog), static_cast<QDockWidget*>(dckMonitor)}) {
     dock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);

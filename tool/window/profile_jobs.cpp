@@ -181,9 +181,9 @@ std::optional<TfrmMain::ProfileComparison> TfrmMain::compareWithFile(const QActi
   return c;
 }
 
-QStringList TfrmMain::differenceRow(const xs::Difference& d) {
+QStringList TfrmMain::differenceRow(const xs::Difference& d) const {
   return {qs(std::string(xs::setting(d.id).name)), d.reader ? qs(*d.reader) : QStringLiteral("-"),
-          qs(d.file), qs(xs::difference_meaning(d))};
+          qs(d.file), qs(xs::difference_meaning(d, meanings_))};
 }
 
 QString TfrmMain::differenceSummary(const ProfileComparison& c) const {

@@ -15,6 +15,7 @@
 
 #include "dispatch.h"
 #include "explanation_tree.h"
+#include "meaning_texts.h"
 #include "profile.h"
 #include "profile_apply.h"
 #include "profile_compare.h"
@@ -80,6 +81,8 @@ class TfrmMain : public QMainWindow,
   // A text of the profile items, the log and the monitor (Menu section, English when missing).
   QString menuText(const char* key) const;
   const std::string& languageFile() const { return language_file_; }
+  // What values and frames mean, in the window's language.
+  const xtool::files::MeaningTexts& meanings() const { return meanings_; }
 
   void ShowWait();
   void HideWait();
@@ -232,7 +235,7 @@ class TfrmMain : public QMainWindow,
                                                          xtool::settings::Scope scope,
                                                          const QAction* item);
   std::optional<ProfileComparison> compareWithFile(const QAction* item);
-  static QStringList differenceRow(const xtool::settings::Difference& d);
+  QStringList differenceRow(const xtool::settings::Difference& d) const;
   QString differenceSummary(const ProfileComparison& c) const;
   void showApplyOutcome(const ProfileComparison& c,
                         const std::vector<xtool::settings::Difference>& order,
@@ -267,6 +270,7 @@ class TfrmMain : public QMainWindow,
   xtool::Dispatch& d_;
   ToolEnvironment env_;
   std::string language_file_;
+  xtool::files::MeaningTexts meanings_ = xtool::files::MeaningTexts::english();  // the language's
   std::map<std::string, QString> messages_;
   std::map<std::string, QString> contents_;
   std::map<std::string, QString> menu_texts_;

@@ -1,6 +1,6 @@
 #include "workbench_texts.h"
 
-const std::array<WorkbenchText, 53> kWorkbenchTexts = {{
+const std::array<WorkbenchText, 59> kWorkbenchTexts = {{
     // Menu items.
     {"MenuItems.SaveProfile1", "Save reader settings…"},
     {"MenuItems.CompareProfile1", "Compare reader with file…"},
@@ -23,6 +23,12 @@ const std::array<WorkbenchText, 53> kWorkbenchTexts = {{
     {"Monitor.Dropped", "%1 lines dropped: the monitor fell behind"},
     {"Monitor.Off", "The line monitor is off: %1"},
     {"Monitor.Paused", "paused: %1 new lines"},
+    {"Monitor.SaveDecoded", "Save decoded…"},
+    {"Monitor.Show", "Show:"},
+    {"Monitor.All", "all lines"},
+    {"Monitor.Commands", "commands and answers"},
+    {"Monitor.Reports", "reports"},
+    {"Monitor.Errors", "errors"},
     // The profile dialogs.
     {"Profile.Setting", "Setting"},
     {"Profile.Reader", "Reader"},

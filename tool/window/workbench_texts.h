@@ -11,4 +11,4 @@ struct WorkbenchText {
   const char* english;
 };
 
-extern const std::array<WorkbenchText, 53> kWorkbenchTexts;
+extern const std::array<WorkbenchText, 59> kWorkbenchTexts;
