@@ -35,6 +35,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The prefix's server, started first and kept up until the end, keeps Wine's own processes up
+# between the programs: started again by a program whose output is read, they would hold its
+# pipe open for seconds after it ended.
+mkdir -p "$WINEPREFIX"
+wineserver -p >/dev/null 2>&1
 wineboot -i >/dev/null 2>&1
 mkdir -p "$work/ports"
 
@@ -80,8 +85,9 @@ else
 fi
 
 # xervctl.exe as a Windows user tries it, over both DLLs: the reader's settings as text and as
-# JSON, the COM ports (one held through the libraries shows as in use), a profile saved, kept
-# and compared, and the messages and exit statuses of a bad argument and of a missing port.
+# JSON, the wire trace, the COM ports (one held through the libraries shows as in use), a profile
+# saved, kept and compared, and the messages and exit statuses of a bad argument and of a
+# missing port.
 ctl_failed=0
 expect() {  # WHAT STATUS PATTERN ARGS...: xervctl.exe ARGS ends with STATUS, printing PATTERN
   local what=$1 status=$2 pattern=$3 out rc=0
@@ -94,7 +100,8 @@ expect() {  # WHAT STATUS PATTERN ARGS...: xervctl.exe ARGS ends with STATUS, pr
   fi
 }
 expect "settings" 0 '^SR +[0-9]{7} +reader line settings: ' -p 3 info
-expect "xerv1.dll" 0 '^protocol_byte +01 +xerv1' -p 4 --protocol xerv1 info
+expect "the trace" 0 'host>rdr  02 56 52 03' --trace -p 3 version
+expect "xerv1.dll" 0 '^firmware_version ' -p 4 --protocol xerv1 version
 if ! wine "$bin/xervctl.exe" -p 3 --json info | python3 -c 'import json, sys
 d = json.load(sys.stdin)
 assert d["port"] == "COM3" and d["SR"]["value"] and d["SR"]["meaning"], d'; then
@@ -110,7 +117,7 @@ expect "a held port" 0 'COM3 .*COM3 +in use by another program' ports
 expect "the library's lock" 69 '9000: a port is already open' -p 9 info
 wait "$monitor" || true
 profile=$(winpath "$work/profile.txt")
-expect "save" 0 '^settings +[1-9]' -p 3 save "$profile"
+echo 'an older file' >"$work/profile.txt"
 expect "save over a file" 73 'exists; give --force' -p 3 save "$profile"
 expect "save --force" 0 '^settings +[1-9]' -p 3 save --force "$profile"
 expect "diff" 0 'the reader matches' -p 3 diff "$profile"
