@@ -3,6 +3,24 @@
 # run-time in, so bin/ holds all that runs.
 add_subdirectory(examples)
 target_link_options(read_card PRIVATE -static)
+# xervctl.exe over the two DLLs. CLI11 and nlohmann-json are header-only: their Debian headers
+# are given to the cross compiler through a folder of their own that holds those two alone, so
+# that no other Linux header is found in /usr/include.
+set(XERV_HOST_INCLUDE /usr/include CACHE PATH "Where CLI/ and nlohmann/ are found")
+set(xerv_host_headers ${PROJECT_BINARY_DIR}/host-headers)
+foreach(dir CLI nlohmann)
+  if(NOT EXISTS ${XERV_HOST_INCLUDE}/${dir})
+    message(FATAL_ERROR "${XERV_HOST_INCLUDE}/${dir} not found (CLI11 and nlohmann-json)")
+  endif()
+  file(MAKE_DIRECTORY ${xerv_host_headers})
+  file(CREATE_LINK ${XERV_HOST_INCLUDE}/${dir} ${xerv_host_headers}/${dir} SYMBOLIC)
+endforeach()
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${xerv_host_headers})
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${xerv_host_headers})
+add_subdirectory(${PROJECT_SOURCE_DIR}/tool ${PROJECT_BINARY_DIR}/tool)
+
 # The link figures under Wine (docs/performance.md).
 add_executable(wine_link_bench ${PROJECT_SOURCE_DIR}/bench/wine_link_bench.cpp)
 target_link_libraries(wine_link_bench PRIVATE xerv3com)
@@ -29,7 +47,8 @@ if(XERV_BUILD_TESTS)
   # its reader answers the XERV3 query).
   add_library(xervtool_binding STATIC ${PROJECT_SOURCE_DIR}/tool/dispatch/library_binding.cpp
               ${PROJECT_SOURCE_DIR}/tool/dispatch/windows/library_loader_windows.cpp)
-  target_include_directories(xervtool_binding PUBLIC ${PROJECT_SOURCE_DIR}/tool/dispatch)
+  target_include_directories(xervtool_binding PUBLIC ${PROJECT_SOURCE_DIR}/tool/dispatch
+                             ${PROJECT_SOURCE_DIR}/tool/dispatch/windows)
   target_compile_definitions(xervtool_binding PRIVATE XTOOL_BIN_TO_LIBDIR="."
                              XTOOL_INSTALL_LIBDIR=".")
   target_sources(wine_xerv3com_tests PRIVATE
@@ -37,12 +56,12 @@ if(XERV_BUILD_TESTS)
   target_link_libraries(wine_xerv3com_tests PRIVATE xervtool_binding)
   add_dependencies(wine_xerv3com_tests xerv1)
   add_custom_target(wine_tests DEPENDS wine_xerv3com_tests wine_xerv1_tests xerv3com xerv1
-                    read_card)
+                    read_card xervctl)
 endif()
 
 # The zip (cpack -G ZIP, or the target windows_zip): DLLs with their import libraries and export
-# lists, the headers, the example and a read-me.
-install(TARGETS xerv3com xerv1 read_card RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
+# lists, the headers, the example, xervctl.exe and a read-me.
+install(TARGETS xerv3com xerv1 read_card xervctl RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
 install(FILES $<TARGET_FILE_DIR:xerv3com>/xerv3com.def $<TARGET_FILE_DIR:xerv1>/xerv1.def
         DESTINATION lib)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/xerv DESTINATION include)
@@ -55,4 +74,4 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
 add_custom_target(windows_zip COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP --config
                   ${PROJECT_BINARY_DIR}/CPackConfig.cmake WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-                  DEPENDS xerv3com xerv1 read_card)
+                  DEPENDS xerv3com xerv1 read_card xervctl)

@@ -3,8 +3,9 @@
 # programs with MinGW-w64 (build/win64), then runs them in a fresh Wine prefix against the Linux
 # virtual reader. Each library gets a reader of its own protocol on a pseudo-terminal, linked as
 # the prefix's COM port; the tests drive the reader through a control file that is fed to it as
-# it grows, and read what it prints (its trace included) from a log file. Then it makes the zip and
-# checks what it holds. With --bench it only prints the link figures under Wine instead of testing.
+# it grows, and read what it prints (its trace included) from a log file. Then xervctl.exe is
+# run as a user would, and it makes the zip and checks what it holds. With --bench it only
+# prints the link figures under Wine instead of testing.
 #   scripts/test-windows.sh [--bench] [XERV_SIM]   the Linux xerv-sim to use (build/asan/sim/xerv-sim)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +35,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The prefix's server, started first and kept up until the end, keeps Wine's own processes up
+# between the programs: started again by a program whose output is read, they would hold its
+# pipe open for seconds after it ended.
+mkdir -p "$WINEPREFIX"
+wineserver -p >/dev/null 2>&1
 wineboot -i >/dev/null 2>&1
 mkdir -p "$work/ports"
 
@@ -78,14 +84,64 @@ else
   failed=1
 fi
 
+# xervctl.exe as a Windows user tries it, over both DLLs: the reader's settings as text and as
+# JSON, the wire trace, the COM ports (one held through the libraries shows as in use), a profile
+# saved, kept and compared, and the messages and exit statuses of a bad argument and of a
+# missing port.
+ctl_failed=0
+expect() {  # WHAT STATUS PATTERN ARGS...: xervctl.exe ARGS ends with STATUS, printing PATTERN
+  local what=$1 status=$2 pattern=$3 out rc=0
+  shift 3
+  out=$(wine "$bin/xervctl.exe" "$@" 2>&1) || rc=$?
+  if ((rc != status)) || ! grep -qE -- "$pattern" <<<"$out"; then
+    printf 'xervctl.exe %s (%s): exit %d, wanted %d and /%s/ in:\n%s\n' "$*" "$what" "$rc" \
+      "$status" "$pattern" "$out" >&2
+    ctl_failed=1
+  fi
+}
+expect "settings" 0 '^SR +[0-9]{7} +reader line settings: ' -p 3 info
+expect "the trace" 0 'host>rdr  02 56 52 03' --trace -p 3 version
+expect "xerv1.dll" 0 '^firmware_version ' -p 4 --protocol xerv1 version
+if ! wine "$bin/xervctl.exe" -p 3 --json info | python3 -c 'import json, sys
+d = json.load(sys.stdin)
+assert d["port"] == "COM3" and d["SR"]["value"] and d["SR"]["meaning"], d'; then
+  echo "xervctl.exe -p 3 --json info: not the settings as JSON" >&2
+  ctl_failed=1
+fi
+expect "free ports" 0 'COM4 .*COM4 +can open' ports
+: >"$work/monitor.log"
+wine "$bin/xervctl.exe" -p 3 monitor --timeout 2 >/dev/null 2>"$work/monitor.log" &
+monitor=$!
+for _ in $(seq 100); do grep -q watching "$work/monitor.log" && break; sleep 0.1; done
+expect "a held port" 0 'COM3 .*COM3 +in use by another program' ports
+expect "the library's lock" 69 '9000: a port is already open' -p 9 info
+wait "$monitor" || true
+profile=$(winpath "$work/profile.txt")
+echo 'an older file' >"$work/profile.txt"
+expect "save over a file" 73 'exists; give --force' -p 3 save "$profile"
+expect "save --force" 0 '^settings +[1-9]' -p 3 save --force "$profile"
+expect "diff" 0 'the reader matches' -p 3 diff "$profile"
+if compgen -G "$work/.profile.txt*" >/dev/null; then
+  echo "xervctl.exe save left its new file behind: $(ls -a "$work")" >&2
+  ctl_failed=1
+fi
+expect "a bad port number" 64 '--port takes the COM number' -p 3x info
+expect "an unknown command" 64 'unknown command' -p 3 infos
+expect "a missing port" 69 '9002: no such port' -p 9 info
+if ((ctl_failed)); then
+  failed=1
+else
+  echo "xervctl.exe: info, ports, save, diff and its errors under Wine"
+fi
+
 # The zip: the DLLs with their import libraries and export lists, the headers, the example and
 # the read-me.
 zip=$build/xerv-$(sed -n 's/^project(Xerv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip
 listing=$(unzip -l "$zip")
 for f in bin/xerv3com.dll bin/xerv1.dll lib/xerv3com.lib lib/xerv1.lib lib/xerv3com.def \
   include/xerv/xerv3com.h include/xerv/xerv1.h include/xerv/xerv_common.h bin/read_card.exe \
-  examples/read_card.c README.txt; do
+  bin/xervctl.exe examples/read_card.c README.txt; do
   grep -q "win64/$f\$" <<<"$listing" || { echo "$zip lacks $f" >&2; failed=1; }
 done
-((failed)) || echo "$zip holds the DLLs, import libraries, headers, example and read-me"
+((failed)) || echo "$zip holds the DLLs, import libraries, headers, example, xervctl and read-me"
 exit "$failed"

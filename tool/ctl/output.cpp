@@ -1,8 +1,8 @@
 #include "output.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "terminal.h"
 
 namespace xctl {
 
@@ -93,7 +93,7 @@ void Output::error(std::string_view message) const {
 }
 
 void Output::progress(std::size_t done, std::size_t total, std::string_view what) const {
-  static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  static const bool terminal = progress_on_stderr();
   if (quiet_ || !terminal) return;
   if (done >= total) {
     std::fputs("\r\033[K", stderr);

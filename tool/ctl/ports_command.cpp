@@ -25,6 +25,8 @@ std::string why_not(const PortEntry& e) {
       return "missing (the link leads to no device)";
     case Access::NotATerminal:
       return "not a serial port";
+    case Access::InUse:
+      return "in use by another program";
   }
   return {};
 }

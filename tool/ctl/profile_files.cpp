@@ -1,14 +1,11 @@
 #include "profile_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 
+#include "file_replace.h"
 #include "meaning_language.h"
 #include "profile_file.h"
 #include "setting_values.h"
@@ -79,34 +76,9 @@ int check_target(const Context& ctx, const std::string& path, bool force) {
 }
 
 int write_file(const Context& ctx, const std::string& path, const std::string& text, bool force) {
-  namespace fs = std::filesystem;
   if (const int status = check_target(ctx, path, force); status != kDone) return status;
-  const fs::path target(path);
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string name = ".";
-  name += target.filename().string();
-  name += ".XXXXXX";
-  std::string temp = (dir / name).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    ctx.out.error("cannot write " + path + ": " + std::strerror(errno));
-    return kCantCreate;
-  }
-  ::fchmod(fd, 0644);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool written = done == text.size() && ::fsync(fd) == 0;
-  const int saved_errno = errno;
-  ::close(fd);
-  if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const int why = written ? errno : saved_errno;
-    ::unlink(temp.c_str());
-    ctx.out.error("cannot write " + path + ": " + std::strerror(why));
+  if (std::string why; !replace_file(path, text, why)) {
+    ctx.out.error("cannot write " + path + ": " + why);
     return kCantCreate;
   }
   return kDone;

@@ -89,9 +89,19 @@ BindOutcome bind_libraries(const std::vector<std::string>& dirs, Libraries& out,
 std::vector<std::string> library_dirs(const std::string& program_dir) {
   namespace fs = std::filesystem;
   std::vector<std::string> dirs{program_dir};
-  const fs::path relative = fs::path(program_dir) / XTOOL_BIN_TO_LIBDIR;
-  dirs.push_back(relative.lexically_normal().string());
-  if (dirs.back() != XTOOL_INSTALL_LIBDIR) dirs.emplace_back(XTOOL_INSTALL_LIBDIR);
+  // Each folder once: on Windows the libraries' folder is the program's own.
+  const auto folder = [](fs::path p) {
+    p = p.lexically_normal();
+    return p.has_filename() || !p.has_relative_path() ? p : p.parent_path();
+  };
+  const auto add = [&](const fs::path& dir) {
+    for (const std::string& d : dirs) {
+      if (folder(d) == folder(dir)) return;
+    }
+    dirs.push_back(dir.lexically_normal().string());
+  };
+  add(fs::path(program_dir) / XTOOL_BIN_TO_LIBDIR);
+  if (fs::path(XTOOL_INSTALL_LIBDIR).is_absolute()) add(XTOOL_INSTALL_LIBDIR);
   return dirs;
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "environment_compat.h"  // setenv and unsetenv for the libraries' variables, here too
+
 namespace xtool {
 
 // The device libraries' file names: libxerv3com.so.1 and libxerv1.so.1, or xerv3com.dll and

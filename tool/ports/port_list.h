@@ -1,13 +1,16 @@
 // The serial ports a user can pick in the tool: every COM number the libraries would open, the
 // device it leads to, a USB adapter's name and whether this user may open it. Nothing here opens
-// a device: all is read from the file system (links, modes, owners, sysfs).
+// a device: all is read from the file system (links, modes, owners, sysfs). On Windows
+// (windows/port_list_windows.cpp) each COM number is opened for a moment instead, since only
+// that tells a port another program holds.
 #pragma once
 
 #include <sys/stat.h>
-#include <sys/types.h>
 
 #include <string>
 #include <vector>
+
+#include "port_ids.h"  // uid_t and gid_t
 
 namespace xtool::ports {
 
@@ -16,6 +19,7 @@ enum class Access {
   NoPermission,  // the mode and owner of the device refuse reading and writing to this user
   Missing,       // a dangling link, a loop of links, a device gone
   NotATerminal,  // leads to something that is no serial port (a file, a folder, another device)
+  InUse,         // Windows: another program has it open (ports are opened by one program only)
 };
 
 struct PortEntry {

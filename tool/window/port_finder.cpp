@@ -40,6 +40,9 @@ QString mark(const PortEntry& e, bool japanese) {
     case Access::NotATerminal:
       return japanese ? QStringLiteral("シリアルポートではありません")
                       : QStringLiteral("not a serial port");
+    case Access::InUse:
+      return japanese ? QStringLiteral("ほかのプログラムが使用中です")
+                      : QStringLiteral("in use by another program");
   }
   return {};
 }
