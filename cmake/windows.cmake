@@ -64,6 +64,8 @@ endif()
 install(TARGETS xerv3com xerv1 read_card xervctl RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
 install(FILES $<TARGET_FILE_DIR:xerv3com>/xerv3com.def $<TARGET_FILE_DIR:xerv1>/xerv1.def
         DESTINATION lib)
+install(FILES ${PROJECT_SOURCE_DIR}/tool/data/EnglishMeanings.nlf
+  ${PROJECT_SOURCE_DIR}/tool/data/JapaneseMeanings.nlf DESTINATION bin)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/xerv DESTINATION include)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/read_card.c DESTINATION examples)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows-readme.txt DESTINATION . RENAME README.txt)

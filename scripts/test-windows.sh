@@ -128,10 +128,12 @@ fi
 expect "a bad port number" 64 '--port takes the COM number' -p 3x info
 expect "an unknown command" 64 'unknown command' -p 3 infos
 expect "a missing port" 69 '9002: no such port' -p 9 info
+printf '     0.000 host>rdr  02 53 53 03 03  |<STX>SS<ETX><ETX>|\n' >"$work/shutter.trace"
+expect "a trace decoded in Japanese" 0 'シャッターの問い合わせ' --lang ja decode "$(winpath "$work/shutter.trace")"
 if ((ctl_failed)); then
   failed=1
 else
-  echo "xervctl.exe: info, ports, save, diff and its errors under Wine"
+  echo "xervctl.exe: info, ports, save, diff, decode and its errors under Wine"
 fi
 
 # The zip: the DLLs with their import libraries and export lists, the headers, the example and
@@ -140,7 +142,7 @@ zip=$build/xerv-$(sed -n 's/^project(Xerv VERSION \([0-9.]*\).*/\1/p' CMakeLists
 listing=$(unzip -l "$zip")
 for f in bin/xerv3com.dll bin/xerv1.dll lib/xerv3com.lib lib/xerv1.lib lib/xerv3com.def \
   include/xerv/xerv3com.h include/xerv/xerv1.h include/xerv/xerv_common.h bin/read_card.exe \
-  bin/xervctl.exe examples/read_card.c README.txt; do
+  bin/xervctl.exe bin/JapaneseMeanings.nlf examples/read_card.c README.txt; do
   grep -q "win64/$f\$" <<<"$listing" || { echo "$zip lacks $f" >&2; failed=1; }
 done
 ((failed)) || echo "$zip holds the DLLs, import libraries, headers, example, xervctl and read-me"

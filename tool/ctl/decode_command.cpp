@@ -74,7 +74,9 @@ class Printer {
 
 int decode_command(const Context& ctx, const DecodeOptions& options) {
   const bool from_stdin = options.file.empty() || options.file == "-";
-  const int fd = from_stdin ? STDIN_FILENO : ::open(options.file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = from_stdin
+                     ? STDIN_FILENO
+                     : ::open(options.file.c_str(), O_RDONLY);  // xervctl starts no other program
   if (fd < 0) {
     ctx.out.error(options.file + ": " + std::strerror(errno));
     return kNoInput;

@@ -28,8 +28,8 @@ std::vector<std::string> data_dirs() {
   std::vector<std::string> dirs{program};
   for (const fs::path& share : {(fs::path(program) / XTOOL_BIN_TO_DATADIR).lexically_normal(),
                                 fs::path(XTOOL_INSTALL_DATADIR)}) {
-    dirs.push_back(share / "xervctl");
-    dirs.push_back(share / "xervtool");
+    dirs.push_back((share / "xervctl").string());
+    dirs.push_back((share / "xervtool").string());
   }
   return dirs;
 }
