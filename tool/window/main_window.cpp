@@ -332,6 +332,7 @@ void TfrmMain::setupDocks() {
                                    QStringLiteral("Trace (*.trace *.txt);;All files (*)")));
   dckMonitor->setReport(report);
   dckMonitor->setMeaningTexts(meanings_);
+  if (d_.japanese()) dckMonitor->setJapaneseFamily(QStringLiteral("Noto Sans Mono CJK JP"));
   for (QDockWidget* dock :
        {static_cast<QDockWidget*>(dckLog), static_cast<QDockWidget*>(dckMonitor)}) {
     dock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);

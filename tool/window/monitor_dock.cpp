@@ -93,6 +93,13 @@ void MonitorDock::setMeaningTexts(const xtool::files::MeaningTexts& texts) {
   decoder_.set_texts(texts);
 }
 
+void MonitorDock::setJapaneseFamily(const QString& family) {
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setFamilies({fixed.family(), family});
+  view->setFont(fixed);
+  setMeaningTabStop();
+}
+
 // The tab after a line's meaning goes past the widest meaning there can be: the time, the gap,
 // the longer direction and the meaning column, in ASCII or in wide characters, whichever the font
 // makes wider.

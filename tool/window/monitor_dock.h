@@ -45,6 +45,9 @@ class MonitorDock final : public SavingDock {
 
   // The meanings' language (the window's); English until set.
   void setMeaningTexts(const xtool::files::MeaningTexts& texts);
+  // Japanese lines: the fixed font takes its Japanese glyphs from this monospaced family, so
+  // that no line is drawn in a fallback font of its own and the columns keep their places.
+  void setJapaneseFamily(const QString& family);
   // The connection model the window has just set: card reports name their tracks by it.
   void setModel(int model);
   // Starts the tap: from the next rs_PortOpen on, the libraries' trace comes here.
