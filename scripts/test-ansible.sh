@@ -54,6 +54,14 @@ PYTHONPATH=$work/collections /usr/bin/python3 -m pytest -q -p no:cacheprovider \
   "$work/collections/ansible_collections/kvx/reader/tests/unit" >"$work/unit.out" 2>&1 ||
   { cat "$work/unit.out"; fail "the modules' unit tests"; }
 tail -n 1 "$work/unit.out"
+# Each module's documentation as ansible-doc renders it: the shared options from the collection's
+# doc fragment included, and no markup that this ansible-core shows as it stands.
+for module in reader_info reader_profile; do
+  doc=$(ansible-doc "kvx.reader.$module" 2>&1) || { fail "ansible-doc $module"; continue; }
+  grep -q '^= port' <<<"$doc" && grep -q '^- xervctl' <<<"$doc" &&
+    ! grep -qE '\b[OEV]\(|RV\(|WARNING|ERROR' <<<"$doc" ||
+    { fail "ansible-doc $module: options or markup"; printf '%s\n' "$doc"; }
+done
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 
 # A virtual reader on COM<n>, tracing every frame into sim<n>.log; more control lines in $2.

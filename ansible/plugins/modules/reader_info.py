@@ -17,35 +17,6 @@ description:
   - Changes nothing; only queries go to the reader. Works in check mode.
   - Runs C(xervctl --json) under the C locale; C(xervctl) must be installed on the managed host
     (the Debian package C(xervctl)).
-options:
-  port:
-    description:
-      - The reader's COM number, as C(xervctl -p) and C(rs_PortOpen) take it (C(3) opens
-        C(/dev/xerv/COM3); see the C(kvx.reader.reader_port) role).
-    type: str
-    required: true
-  protocol:
-    description:
-      - The protocol the reader speaks now.
-    type: str
-    choices: [xerv3, xerv1]
-    default: xerv3
-  xervctl:
-    description:
-      - The path of the C(xervctl) program on the managed host.
-      - Default is C(xervctl) found on E(PATH).
-    type: path
-  line:
-    description:
-      - The PC side's line settings, as C(xervctl --line) takes them (C(9600,8,even,1)), for a
-        reader whose line settings are not the libraries' own.
-      - Default is the libraries' own (9600 baud, even parity, one stop bit).
-    type: str
-  format:
-    description:
-      - The PC side's frame format, as C(xervctl --format) takes it (C(stx,etx,bcc,us)), for a
-        reader whose frame format is not the libraries' own.
-    type: str
 attributes:
   check_mode:
     support: full
@@ -54,6 +25,8 @@ attributes:
 notes:
   - The port is opened exclusively while the module runs; a port that another program holds
     fails the task, naming that program where it can be found.
+extends_documentation_fragment:
+  - kvx.reader.reader
 seealso:
   - module: kvx.reader.reader_profile
 author:

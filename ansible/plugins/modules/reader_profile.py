@@ -25,37 +25,11 @@ description:
     does not hold the profile.
   - Runs C(xervctl --json) under the C locale; C(xervctl) must be installed on the managed host.
 options:
-  port:
-    description:
-      - The reader's COM number, as C(xervctl -p) and C(rs_PortOpen) take it.
-    type: str
-    required: true
-  protocol:
-    description:
-      - The protocol the reader speaks now; the profile must be one of this protocol.
-    type: str
-    choices: [xerv3, xerv1]
-    default: xerv3
-  xervctl:
-    description:
-      - The path of the C(xervctl) program on the managed host.
-      - Default is C(xervctl) found on E(PATH).
-    type: path
-  line:
-    description:
-      - The PC side's line settings, as C(xervctl --line) takes them (C(9600,8,even,1)), for a
-        reader whose line settings are not the libraries' own.
-      - Default is the libraries' own (9600 baud, even parity, one stop bit).
-    type: str
-  format:
-    description:
-      - The PC side's frame format, as C(xervctl --format) takes it (C(stx,etx,bcc,us)), for a
-        reader whose frame format is not the libraries' own.
-    type: str
   profile:
     description:
-      - The path of a profile file on the managed host, as C(xervctl save) writes it.
-      - Exactly one of O(profile) and O(settings) is given.
+      - The path of a profile file on the managed host, as C(xervctl save) writes it, of the
+        protocol the reader speaks now (C(protocol)).
+      - Exactly one of C(profile) and C(settings) is given.
     type: path
   settings:
     description:
@@ -74,8 +48,10 @@ attributes:
 notes:
   - The line settings (C(SR)) and the frame format (C(SN)) are set last, and xervctl follows the
     reader on its own side for the read-back. From then on the reader talks only on its new line
-    and format, so every later task for it must give O(line) and O(format) to match; keep them at
+    and format, so every later task for it must give C(line) and C(format) to match; keep them at
     the reader's defaults across a fleet where you can.
+extends_documentation_fragment:
+  - kvx.reader.reader
 seealso:
   - module: kvx.reader.reader_info
 author:
