@@ -10,7 +10,8 @@ packages=(cmake make g++ gcc libgtest-dev libgmock-dev pkg-config qt6-base-dev f
   libcli11-dev nlohmann-json3-dev
   python3 python3-pytest python3-pip python3-setuptools python3-wheel "$@")
 # The Windows build under Wine (scripts/test-windows.sh): the cross compiler, GoogleTest's sources.
-packages+=(g++-mingw-w64-x86-64-posix googletest wine64 zip)
+# (wine, the launcher, is only recommended by wine64, and recommended packages are not installed.)
+packages+=(g++-mingw-w64-x86-64-posix googletest wine64 wine zip unzip)
 # The Ansible collection is built by ansible-galaxy, its playbooks run by ansible-playbook and
 # its modules' logic tested by pytest.
 packages+=(ansible-core)
