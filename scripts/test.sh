@@ -15,6 +15,10 @@ stamp "packages in place"
 
 cmake -S . -B build/asan -DXERV_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug
 cmake --build build/asan -j "$jobs"
+# The test lists are read from the test programs when ctest first runs. Two ctest runs that start
+# together in one tree would both write them, and one could read the other's half-written list:
+# list them once here, before the soak and the tests below start side by side.
+ctest --test-dir build/asan -N >build/asan/test-lists.log 2>&1 || { cat build/asan/test-lists.log; exit 1; }
 stamp "AddressSanitizer build"
 
 # The four soak processes (10,000 transactions) wait on the line most of the time: they run
