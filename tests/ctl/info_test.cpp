@@ -46,6 +46,26 @@ TEST(Info, Xerv3InTheToolsOrderWithTheReadersValues) {
   }
 }
 
+// With --lang ja every meaning is Japanese, the reader facts that are not settings among them.
+TEST(Info, ReaderFactsInJapanese) {
+  Reader reader;
+  reader->set_eeprom("45", 0x03);
+  reader->set_eeprom("00", 0x07);
+  reader->set_eeprom("08", 0x01);
+  reader->set_eeprom("10", 0x00);
+  reader->set_eeprom("18", 0x00);
+  reader->set_dip_switches("00011000");
+  const Result r = run({"--lang", "ja", "info", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json doc = Json::parse(r.out);
+  EXPECT_EQ(doc["track_arrangement"]["meaning"],
+            "トラック 1、2、3 をフォーマット枠 2、3、1 に割り当て");
+  EXPECT_EQ(doc["track_formats"]["meaning"],
+            "トラック 1 NTT、トラック 2 なし、トラック 3 AAMVA、トラック 4 なし");
+  EXPECT_EQ(doc["dip_switches"]["meaning"], "シャッターあり、カード書き込み可");
+  EXPECT_TRUE(has(run({"--lang", "ja", "dip"}).out, "シャッターあり、カード書き込み可")) << r.out;
+}
+
 TEST(Info, Xerv1TextHasTheSameKeysInItsOwnOrder) {
   Reader reader(xsim::Protocol::Xerv1);
   reader->set_setting("b", "1");

@@ -62,7 +62,7 @@ std::vector<std::uint8_t> framed(std::string_view text) {
 bool has_key(const std::string& text) {
   static const std::regex key(
       "\\b(cmd1?|set|reply1?|report1?|ctl|frame|problem|field|tracks?|ee|ic|ng|event|error|dip|"
-      "reader|val|onoff|title|sh|ss|sp|sm|sy|sg|sv|sr|sn|sj|prompt)\\.[A-Za-z0-9_]");
+      "reader|info|val|onoff|title|sh|ss|sp|sm|sy|sg|sv|sr|sn|sj|prompt)\\.[A-Za-z0-9_]");
   return std::regex_search(text, key);
 }
 

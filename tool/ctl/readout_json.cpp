@@ -26,26 +26,25 @@ std::optional<std::array<int, 4>> slots_of(std::string_view value) {
 }
 
 std::string track_formats_meaning(const xs::Reading& r, std::string& codes) {
+  const xtool::files::MeaningTexts& t = meanings();
   const auto slots = slots_of(r.value);
-  if (!slots) return "unknown track arrangement";
-  std::string meaning;
-  for (int t = 0; t < 4; ++t) {
-    const std::string& code = r.format_codes[static_cast<std::size_t>((*slots)[t] - 1)];
-    const std::string name = xs::format_name(code);
+  if (!slots) return std::string(t.get("info.formats_unknown"));
+  std::array<std::string, 4> names;
+  for (std::size_t track = 0; track < names.size(); ++track) {
+    const std::string& code = r.format_codes[static_cast<std::size_t>((*slots)[track] - 1)];
     append_item(codes, " ", code);
-    append_item(meaning, ", ", "track ");
-    meaning += std::to_string(t + 1);
-    meaning += ' ';
-    meaning += name.empty() ? "unknown format" : name;
+    names[track] = code == "00" ? std::string(t.get("info.format_none")) : xs::format_name(code);
+    if (names[track].empty()) names[track] = t.get("info.format_unknown");
   }
-  return meaning;
+  return t.format("info.track_formats", {names[0], names[1], names[2], names[3]});
 }
 
 std::string arrangement_meaning(std::string_view value) {
+  const xtool::files::MeaningTexts& t = meanings();
   const auto slots = slots_of(value);
-  if (!slots) return "unknown arrangement";
-  return "tracks 1, 2, 3 on format slots " + std::to_string((*slots)[0]) + ", " +
-         std::to_string((*slots)[1]) + ", " + std::to_string((*slots)[2]);
+  if (!slots) return std::string(t.get("info.arrangement_unknown"));
+  return t.format("info.arrangement", {std::to_string((*slots)[0]), std::to_string((*slots)[1]),
+                                       std::to_string((*slots)[2])});
 }
 
 void add_reading(Json& doc, const xs::Reading& r) {
@@ -120,9 +119,10 @@ Json setting_json(const xs::Reading& r) {
 }
 
 std::string switches_meaning(std::string_view dip) {
-  if (dip.size() < 5) return "unknown switches";
-  return std::string(dip[3] == '0' ? "no shutter" : "shutter") + ", " +
-         (dip[4] == '0' ? "cannot write cards" : "writes cards");
+  const xtool::files::MeaningTexts& t = meanings();
+  if (dip.size() < 5) return std::string(t.get("info.switches_unknown"));
+  return t.format("info.switches", {t.get(dip[3] == '0' ? "info.shutter.0" : "info.shutter.1"),
+                                    t.get(dip[4] == '0' ? "info.writes.0" : "info.writes.1")});
 }
 
 Json version_json(std::string_view version) {
