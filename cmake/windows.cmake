@@ -43,6 +43,26 @@ if(XERV_BUILD_TESTS)
       target_compile_definitions(wine_${lib}_tests PRIVATE WINE_XERV1)
     endif()
   endforeach()
+  # The pieces above the platform layer, tried with the same test sources as on Linux: frames
+  # and their checks, both libraries' command builders and reply decoders, and the protocol
+  # decoder with its meanings files (read through Wine's Z: drive, the Linux root). They need no
+  # reader, so each is one program that scripts/test-windows.sh runs.
+  function(xerv_wine_unit_tests folder)
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    add_executable(wine_${folder}_unit_tests ${sources} ${PROJECT_SOURCE_DIR}/tests/support/wire_bytes.cpp)
+    target_include_directories(wine_${folder}_unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_link_libraries(wine_${folder}_unit_tests PRIVATE ${ARGN} gtest_main)
+    target_link_options(wine_${folder}_unit_tests PRIVATE -static)
+    list(APPEND wine_unit_tests wine_${folder}_unit_tests)
+    set(wine_unit_tests ${wine_unit_tests} PARENT_SCOPE)
+  endfunction()
+  set(wine_unit_tests)
+  xerv_wine_unit_tests(core devlink_core)
+  xerv_wine_unit_tests(xerv3 xerv3com_core)
+  xerv_wine_unit_tests(xerv1 xerv1_core)
+  xerv_wine_unit_tests(protocol xervtool_protocol devlink_core)
+  target_compile_definitions(wine_protocol_unit_tests PRIVATE
+                             XERV_TOOL_DATA_DIR="Z:${PROJECT_SOURCE_DIR}/tool/data")
   # The tool's library binding with its Windows loader, bound to both DLLs (xerv3com's program;
   # its reader answers the XERV3 query).
   add_library(xervtool_binding STATIC ${PROJECT_SOURCE_DIR}/tool/dispatch/library_binding.cpp
@@ -55,8 +75,8 @@ if(XERV_BUILD_TESTS)
                  ${PROJECT_SOURCE_DIR}/tests/wine/binding/library_binding_test.cpp)
   target_link_libraries(wine_xerv3com_tests PRIVATE xervtool_binding)
   add_dependencies(wine_xerv3com_tests xerv1)
-  add_custom_target(wine_tests DEPENDS wine_xerv3com_tests wine_xerv1_tests xerv3com xerv1
-                    read_card xervctl)
+  add_custom_target(wine_tests DEPENDS wine_xerv3com_tests wine_xerv1_tests ${wine_unit_tests}
+                    xerv3com xerv1 read_card xervctl)
 endif()
 
 # The zip (cpack -G ZIP, or the target windows_zip): DLLs with their import libraries and export

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows build, tried under Wine: cross-builds the two DLLs, the example and the Windows test
-# programs with MinGW-w64 (build/win64), then runs them in a fresh Wine prefix against the Linux
-# virtual reader. Each library gets a reader of its own protocol on a pseudo-terminal, linked as
-# the prefix's COM port; the tests drive the reader through a control file that is fed to it as
-# it grows, and read what it prints (its trace included) from a log file. Then xervctl.exe is
+# programs with MinGW-w64 (build/win64), then runs them in a fresh Wine prefix: the link tests
+# against the Linux virtual reader, and the tests of what needs no reader from Linux's own
+# sources. Each library gets a reader of its own protocol on a pseudo-terminal, linked as the
+# prefix's COM port; the tests drive the reader through a control file that is fed to it as it
+# grows, and read what it prints (its trace included) from a log file. Then xervctl.exe is
 # run as a user would, and it makes the zip and checks what it holds. With --bench it only
 # prints the link figures under Wine instead of testing.
 #   scripts/test-windows.sh [--bench] [XERV_SIM]   the Linux xerv-sim to use (build/asan/sim/xerv-sim)
@@ -73,6 +74,11 @@ fi
 start_reader xerv1 xerv1 4
 run_tests xerv3com 3
 run_tests xerv1 4
+# The same test sources as on Linux for what needs no reader: frames, both libraries' commands
+# and replies, the protocol decoder.
+for unit in core xerv3 xerv1 protocol; do
+  wine "$bin/wine_${unit}_unit_tests.exe" --gtest_brief=1 || failed=1
+done
 
 # The example as a Windows user tries it: a card presented, read through xerv3com.dll.
 echo 'card "B4000123412341234^WINE/CARD^2512" "4000123412341234=2512" -' >>"$work/xerv3com.control"

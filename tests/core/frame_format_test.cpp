@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pty_reader.h"
+#include "wire_bytes.h"
 
 namespace {
 

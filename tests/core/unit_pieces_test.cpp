@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_reader.h"
+#include "wire_bytes.h"
 
 namespace {
 

@@ -11,15 +11,6 @@
 
 namespace xtest {
 
-Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-Bytes framed(std::string_view text, const devlink::FrameFormat& format) {
-  devlink::Frame f;
-  const Bytes t = bytes(text);
-  devlink::build_frame(format, t, f);
-  return Bytes(f.bytes.begin(), f.bytes.begin() + static_cast<long>(f.length));
-}
-
 PtyReader::PtyReader(unsigned com) : com_(com) {
   link_ = com_dir() + "/COM" + std::to_string(com_);
   open_master();

@@ -11,16 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "frame_format.h"
+#include "wire_bytes.h"
 
 namespace xtest {
 
-using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
-
-Bytes bytes(std::string_view text);
-// The frame a reader sends for `text` in the given format (default: STX text ETX BCC).
-Bytes framed(std::string_view text, const devlink::FrameFormat& format = {});
 
 class PtyReader {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,9 +14,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 // An IC reply: letters, the count (high byte first), then `data`.
 Bytes reply(const char* letters, std::size_t count, const Bytes& data) {
-  Bytes b{static_cast<std::uint8_t>(letters[0]), static_cast<std::uint8_t>(letters[1]),
-          static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count & 0xFF)};
-  b.insert(b.end(), data.begin(), data.end());
+  Bytes b(4 + data.size());
+  b[0] = static_cast<std::uint8_t>(letters[0]);
+  b[1] = static_cast<std::uint8_t>(letters[1]);
+  b[2] = static_cast<std::uint8_t>(count >> 8);
+  b[3] = static_cast<std::uint8_t>(count & 0xFF);
+  std::copy(data.begin(), data.end(), b.begin() + 4);
   return b;
 }
 
