@@ -155,7 +155,10 @@ int Device::comm_format(const char* start_mode, const char* end_mode, const char
   // them apart: the four modes and the three user codes in hex, as the export takes them.
   if (link_.trace().on()) {
     std::string note = "rs_CommFormat_Set";
-    for (const std::uint8_t m : {sm, em, bm, um}) note += " " + std::to_string(m);
+    for (const std::uint8_t m : {sm, em, bm, um}) {
+      note += ' ';
+      note += std::to_string(m);
+    }
     for (const std::uint8_t c : {sc, ec, uc}) {
       const auto hex = hex_pair(c);
       note += ' ';

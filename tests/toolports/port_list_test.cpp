@@ -87,6 +87,8 @@ const char* name_of(Access a) {
       return "Missing";
     case Access::NotATerminal:
       return "NotATerminal";
+    case Access::InUse:
+      return "InUse";
   }
   return "?";
 }
