@@ -226,9 +226,15 @@ TEST(SmallScreen, TheWholeWindowIsOnTheScreenAndThePagesScroll) {
     const QSize inner = w.centralwidget->minimumSizeHint();
     EXPECT_TRUE(w.centralwidget->width() >= inner.width() &&
                 w.centralwidget->height() >= inner.height());
-    if (i == 2) EXPECT_TRUE(needed.width() > 1024 || needed.height() > 768);
-    if (needed.width() > w.width()) EXPECT_GT(pages->horizontalScrollBar()->maximum(), 0);
-    if (needed.height() > w.height()) EXPECT_GT(pages->verticalScrollBar()->maximum(), 0);
+    if (i == 2) {
+      EXPECT_TRUE(needed.width() > 1024 || needed.height() > 768);
+    }
+    if (needed.width() > w.width()) {
+      EXPECT_GT(pages->horizontalScrollBar()->maximum(), 0);
+    }
+    if (needed.height() > w.height()) {
+      EXPECT_GT(pages->verticalScrollBar()->maximum(), 0);
+    }
     if (const char* dir = std::getenv("XERV_SHOTS_DIR"); dir && *dir) {
       w.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/small-screen-%1.png").arg(i));
     }
