@@ -115,6 +115,20 @@ else
   echo "read_card.exe did not read the card" >&2
   failed=1
 fi
+# Its messages and exit statuses for a missing port and a bad argument, as the Linux test of the
+# example checks them (that test starts the Linux build with fork: it is not built for Windows).
+example_fails() {  # STATUS PATTERN ARGS...: read_card.exe ARGS ends with STATUS, printing PATTERN
+  local status=$1 pattern=$2 out rc=0
+  shift 2
+  out=$(wine "$bin/read_card.exe" "$@" 2>&1) || rc=$?
+  if ((rc != status)) || ! grep -qE -- "$pattern" <<<"$out"; then
+    printf 'read_card.exe %s: exit %d, wanted %d and /%s/ in:\n%s\n' "$*" "$rc" "$status" \
+      "$pattern" "$out" >&2
+    failed=1
+  fi
+}
+example_fails 1 'cannot open COM9: result 9002 \(no such port\)' 9
+example_fails 2 '^usage: read_card' 3 abc
 
 # xervctl.exe as a Windows user tries it, over both DLLs: the reader's settings as text and as
 # JSON, the wire trace, the COM ports (one held through the libraries shows as in use), a profile
