@@ -126,8 +126,15 @@ TEST_F(LinkTest, FramesThatArriveTogether) {
 }
 
 // The device goes away: commands give -1 (not 904: the hang-up is seen), and after it is back a
-// new open works.
+// new open works. A query that waits for its answer when it happens ends with -1 at once: the
+// receiving side sees the hang-up, not only the next write.
 TEST_F(LinkTest, HangUpAndComeBack) {
+  EXPECT_EQ(version_while("hangup").result, -1);
+  EXPECT_EQ(rs_PortClose(), 0);
+  ASSERT_TRUE(sim("reconnect"));
+  ASSERT_EQ(rs_PortOpen(port().c_str()), 0);
+  expect_works();
+
   ASSERT_TRUE(sim("hangup"));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(version().result, -1);
