@@ -60,10 +60,11 @@ PtyReader::~PtyReader() {
 }
 
 void PtyReader::open_line() {
+  if (com_ == 0 || com_ > 255) throw std::runtime_error("the relay makes COM1 to COM255 only");
+  const sockaddr_in a = loopback(relay_port());
   const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) throw std::runtime_error("no socket for the relay");
   line_->sock = s;
-  const sockaddr_in a = loopback(relay_port());
   const BOOL one = TRUE;
   ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
   const char com = static_cast<char>(com_);
