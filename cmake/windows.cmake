@@ -63,6 +63,27 @@ if(XERV_BUILD_TESTS)
   xerv_wine_unit_tests(protocol xervtool_protocol devlink_core)
   target_compile_definitions(wine_protocol_unit_tests PRIVATE
                              XERV_TOOL_DATA_DIR="Z:${PROJECT_SOURCE_DIR}/tool/data")
+  # The Linux suites of the link engine and of both libraries end to end, from the same sources,
+  # over the scripted reader whose line the Linux relay makes (tests/support/windows/): each is one
+  # program that scripts/test-windows.sh runs with the relay beside it. lib3's test of the example
+  # program is left out: it runs the Linux build of read_card through fork and /proc, and
+  # scripts/test-windows.sh runs read_card.exe itself.
+  add_library(wine_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/pty_reader.cpp
+              ${PROJECT_SOURCE_DIR}/tests/support/windows/pty_reader_windows.cpp
+              ${PROJECT_SOURCE_DIR}/tests/support/wire_bytes.cpp)
+  target_include_directories(wine_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
+  target_link_libraries(wine_test_support PUBLIC devlink_core gtest ws2_32)
+  set(wine_suites)
+  set(suite_folders link lib3 lib1)
+  set(suite_libraries devlink_core xerv3com xerv1)
+  foreach(folder lib IN ZIP_LISTS suite_folders suite_libraries)
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "/read_card_example_test\\.cpp$")
+    add_executable(wine_${folder}_tests ${sources})
+    target_link_libraries(wine_${folder}_tests PRIVATE ${lib} wine_test_support gtest_main)
+    target_link_options(wine_${folder}_tests PRIVATE -static)
+    list(APPEND wine_suites wine_${folder}_tests)
+  endforeach()
   # The tool's library binding with its Windows loader, bound to both DLLs (xerv3com's program;
   # its reader answers the XERV3 query).
   add_library(xervtool_binding STATIC ${PROJECT_SOURCE_DIR}/tool/dispatch/library_binding.cpp
@@ -76,6 +97,7 @@ if(XERV_BUILD_TESTS)
   target_link_libraries(wine_xerv3com_tests PRIVATE xervtool_binding)
   add_dependencies(wine_xerv3com_tests xerv1)
   add_custom_target(wine_tests DEPENDS wine_xerv3com_tests wine_xerv1_tests ${wine_unit_tests}
+                    ${wine_suites}
                     xerv3com xerv1 read_card xervctl)
 endif()
 

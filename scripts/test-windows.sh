@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # The Windows build, tried under Wine: cross-builds the two DLLs, the example and the Windows test
-# programs with MinGW-w64 (build/win64), then runs them in a fresh Wine prefix: the link tests
-# against the Linux virtual reader, and the tests of what needs no reader from Linux's own
-# sources. Each library gets a reader of its own protocol on a pseudo-terminal, linked as the
-# prefix's COM port; the tests drive the reader through a control file that is fed to it as it
-# grows, and read what it prints (its trace included) from a log file. Then xervctl.exe is
-# run as a user would, and it makes the zip and checks what it holds. With --bench it only
-# prints the link figures under Wine instead of testing.
+# programs with MinGW-w64 (build/win64), then runs them in a fresh Wine prefix.
+#  - The Linux suites of the link engine and of both libraries end to end (tests/link, lib3, lib1),
+#    built from the same sources as Windows programs. Their scripted reader asks the relay
+#    (tests/wine/relay/pty_relay.cpp, built here for Linux) for each line: the relay makes a
+#    pseudo-terminal, links it as the prefix's COM port and carries its bytes over a local TCP
+#    connection.
+#  - The Windows tests of tests/wine against the Linux virtual reader: each library gets a reader
+#    of its own protocol on a pseudo-terminal, linked as the prefix's COM port; the tests drive the
+#    reader through a control file that is fed to it as it grows, and read what it prints (its
+#    trace included) from a log file.
+#  - The tests of what needs no reader, from Linux's own sources: frames, both libraries' commands
+#    and replies, the protocol decoder.
+# Then read_card.exe and xervctl.exe are run as a user would, and it makes the zip and checks what
+# it holds. With --bench it only prints the link figures under Wine instead of testing.
 #   scripts/test-windows.sh [--bench] [XERV_SIM]   the Linux xerv-sim to use (build/asan/sim/xerv-sim)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,13 +26,20 @@ fi
 sim=$(realpath "${1:-build/asan/sim/xerv-sim}")
 build=build/win64
 launcher=()
+host_cxx=(c++)
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  host_cxx=(ccache c++)
 fi
 cmake -S . -B "$build" --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
   "${launcher[@]}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" -j 2 --target wine_tests wine_link_bench windows_zip
 bin=$root/$build/bin
+# The relay is a Linux program: one source file, built with the host's compiler.
+relay=$root/$build/linux/pty_relay
+mkdir -p "$(dirname "$relay")"
+"${host_cxx[@]}" -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror \
+  -o "$relay" tests/wine/relay/pty_relay.cpp
 
 work=$(mktemp -d /tmp/xerv-wine.XXXXXX)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -66,11 +80,23 @@ run_tests() {
     wine "$bin/wine_${lib}_tests.exe" --gtest_brief=1 || { failed=1; tail -n 40 "$work/$lib.log"; }
 }
 
-start_reader xerv3com xerv3 3
 if ((bench)); then
+  start_reader xerv3com xerv3 3
   XERV_WINE_COM=3 wine "$bin/wine_link_bench.exe"
   exit 0
 fi
+
+# The Linux suites, first: their COM ports (1, 2, 4 and 7) come and go with their tests, linked
+# by the relay straight into the prefix. The relay ends with this script.
+"$relay" "$WINEPREFIX/dosdevices" "$work/relay.port" 2>"$work/relay.log" &
+sims+=($!)
+for _ in $(seq 100); do [[ -s $work/relay.port ]] && break; sleep 0.1; done
+for suite in link lib3 lib1; do
+  XERV_RELAY_PORT=$(<"$work/relay.port") timeout -k 10 300 \
+    wine "$bin/wine_${suite}_tests.exe" --gtest_brief=1 || { failed=1; cat "$work/relay.log"; }
+done
+
+start_reader xerv3com xerv3 3
 start_reader xerv1 xerv1 4
 run_tests xerv3com 3
 run_tests xerv1 4
@@ -89,6 +115,20 @@ else
   echo "read_card.exe did not read the card" >&2
   failed=1
 fi
+# Its messages and exit statuses for a missing port and a bad argument, as the Linux test of the
+# example checks them (that test starts the Linux build with fork: it is not built for Windows).
+example_fails() {  # STATUS PATTERN ARGS...: read_card.exe ARGS ends with STATUS, printing PATTERN
+  local status=$1 pattern=$2 out rc=0
+  shift 2
+  out=$(wine "$bin/read_card.exe" "$@" 2>&1) || rc=$?
+  if ((rc != status)) || ! grep -qE -- "$pattern" <<<"$out"; then
+    printf 'read_card.exe %s: exit %d, wanted %d and /%s/ in:\n%s\n' "$*" "$rc" "$status" \
+      "$pattern" "$out" >&2
+    failed=1
+  fi
+}
+example_fails 1 'cannot open COM9: result 9002 \(no such port\)' 9
+example_fails 2 '^usage: read_card' 3 abc
 
 # xervctl.exe as a Windows user tries it, over both DLLs: the reader's settings as text and as
 # JSON, the wire trace, the COM ports (one held through the libraries shows as in use), a profile

@@ -1,10 +1,19 @@
-// A scripted reader for tests: the master side of a pseudo-terminal whose slave is linked as
-// COM<n> in the test's port folder. The test reads the library's frames and writes answers.
+// A scripted reader for tests: the reader's end of the serial line that the library opens as
+// COM<n>. The test reads the library's frames and writes answers.
+//
+// On Linux it is the master side of a pseudo-terminal whose slave is linked as COM<n> in the
+// test's port folder (posix/pty_reader_posix.cpp). A Windows test program under Wine cannot make
+// a pseudo-terminal: it asks the Linux relay (tests/wine/relay/pty_relay.cpp) for one, linked as
+// the Wine prefix's COM<n>, and reads and writes it through the relay's connection
+// (windows/pty_reader_windows.cpp). The rest is this file's and pty_reader.cpp's, the same on
+// both.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -25,12 +34,12 @@ class PtyReader {
   PtyReader& operator=(const PtyReader&) = delete;
 
   std::string port() const { return std::to_string(com_); }
-  int master_fd() const { return master_; }
+  // Linux only: the pseudo-terminal's master, whose line settings the port tests read.
+  int master_fd() const;
 
   // The bytes the library sent next: waits up to `wait` for the first, then takes what follows
   // until `quiet` passes without more. Empty when nothing came.
-  Bytes read_frame(std::chrono::milliseconds wait = 2000ms,
-                   std::chrono::milliseconds quiet = 30ms);
+  Bytes read_frame(std::chrono::milliseconds wait = 2000ms, std::chrono::milliseconds quiet = 30ms);
   // Everything that arrives within `window`.
   Bytes read_for(std::chrono::milliseconds window);
   void send(const Bytes& b);
@@ -43,19 +52,30 @@ class PtyReader {
   // Frames seen since the last answer_with.
   std::vector<Bytes> frames_seen();
 
-  // Closes the master side: the library sees a hang-up.
+  // Closes the reader's end: the library sees a hang-up.
   void hang_up();
-  // A new pseudo-terminal behind the same COM link (the device is back).
+  // A new device behind the same COM link (the device is back).
   void reconnect();
 
  private:
-  void open_master();
+  // The platform's side: the line to the library and the answering thread's stop signal.
+  struct Line;
+  enum class Ready { Data, Closed, Stopped, TimedOut };
+  void open_line();
+  void close_line();
+  // Waits up to timeout_ms (negative: no limit) for bytes to read, or with `or_stop` also for
+  // signal_stop(). Closed: the library's side is closed, there is nothing to read.
+  Ready wait(int timeout_ms, bool or_stop);
+  long read_some(std::uint8_t* buffer, std::size_t size);
+  long write_some(const std::uint8_t* data, std::size_t size);
+  void make_stop();
+  void signal_stop();
+  void drop_stop();
+
   unsigned com_;
-  int master_ = -1;
-  std::string link_;
+  std::unique_ptr<Line> line_;
   std::thread answerer_;
   bool answering_ = false;
-  int stop_pipe_[2] = {-1, -1};
   std::mutex seen_mu_;
   std::vector<Bytes> seen_;
 };

@@ -1,8 +1,6 @@
 // The library a Windows test program is built for: xerv3com.dll, or xerv1.dll with WINE_XERV1.
 #pragma once
 
-#include <chrono>
-
 #if defined(WINE_XERV1)
 #include "xerv/xerv1.h"
 #else
@@ -16,7 +14,6 @@ struct Library {
   static constexpr const char* kName = "xerv1.dll";
   static constexpr const char* kOther = "xerv3com.dll";
   static constexpr const char* kProtocol = "xerv1";
-  static constexpr std::chrono::milliseconds kTimeout{1000};
   static int read_card() {
     return MagCard_Read(nullptr);
   }
@@ -24,7 +21,6 @@ struct Library {
   static constexpr const char* kName = "xerv3com.dll";
   static constexpr const char* kOther = "xerv1.dll";
   static constexpr const char* kProtocol = "xerv3";
-  static constexpr std::chrono::milliseconds kTimeout{3000};
   static int read_card() {
     return MagCard_Read("C", nullptr);
   }

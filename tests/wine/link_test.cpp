@@ -1,6 +1,7 @@
-// The DLL against the virtual reader under Wine: the round trip, NAK and silence, an answer of
-// another command (late or while this one waits), frames that arrive together, and a device
-// that hangs up and comes back.
+// The DLL against the virtual reader under Wine: the round trip, every line setting, frames that
+// arrive together, and a device that hangs up and comes back. (NAK, silence and the answers of
+// other commands, late or while one waits, are the Linux suites' tests/link, lib3 and lib1, which
+// run under Wine too.)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,12 +28,6 @@ struct Call {
 Call version() {
   char out[17] = {};
   const int r = ProgVersion_Read(out);
-  return {r, out};
-}
-
-Call dip_switches() {
-  char out[9] = {};
-  const int r = Dipsw_Read(out);
   return {r, out};
 }
 
@@ -101,43 +96,6 @@ TEST_F(LinkTest, LineSettingsApply) {
   EXPECT_EQ(rs_CommSettings("4", "1", "0", "0"), 902);
 }
 
-TEST_F(LinkTest, NakIsRetriedThenGives903AndSilenceGives904) {
-  ASSERT_TRUE(sim("nak 2"));
-  expect_works();
-  ASSERT_TRUE(sim("nak 3"));
-  EXPECT_EQ(version().result, 903);
-  ASSERT_TRUE(sim("silent 1"));
-  const auto start = Clock::now();
-  EXPECT_EQ(version().result, 904);
-  EXPECT_GE(Clock::now() - start, Library::kTimeout);
-  expect_works();
-}
-
-// The reader's own answers, taken from its trace, replayed where they do not belong: the answer
-// of another command while the version query waits is passed over, and so is an answer that comes
-// after its own command gave up.
-TEST_F(LinkTest, AnotherCommandsAnswerIsNeverTaken) {
-  const Call dip = dip_switches();
-  ASSERT_EQ(dip.result, 0);
-  const std::string dip_answer = last_frame_sent();
-  expect_works();
-  const std::string version_answer = last_frame_sent();
-  ASSERT_FALSE(dip_answer.empty() || version_answer.empty());
-
-  const Call c = version_while("garbage " + dip_answer + "\nsleep 250\ngarbage " + version_answer);
-  EXPECT_EQ(c.result, 0);
-  EXPECT_EQ(c.out, kVersion);
-
-  ASSERT_TRUE(sim("silent 1"));
-  EXPECT_EQ(dip_switches().result, 904);
-  ASSERT_TRUE(sim("garbage " + dip_answer));  // its answer, late
-  std::this_thread::sleep_for(300ms);         // taken as unasked, 100 ms after it came
-  expect_works();
-  const Call again = dip_switches();
-  EXPECT_EQ(again.result, 0);
-  EXPECT_EQ(again.out, dip.out);
-}
-
 // A card report and the version answer in one write: the query gets its answer, the report is
 // stored and acknowledged once.
 TEST_F(LinkTest, FramesThatArriveTogether) {
@@ -168,8 +126,15 @@ TEST_F(LinkTest, FramesThatArriveTogether) {
 }
 
 // The device goes away: commands give -1 (not 904: the hang-up is seen), and after it is back a
-// new open works.
+// new open works. A query that waits for its answer when it happens ends with -1 at once: the
+// receiving side sees the hang-up, not only the next write.
 TEST_F(LinkTest, HangUpAndComeBack) {
+  EXPECT_EQ(version_while("hangup").result, -1);
+  EXPECT_EQ(rs_PortClose(), 0);
+  ASSERT_TRUE(sim("reconnect"));
+  ASSERT_EQ(rs_PortOpen(port().c_str()), 0);
+  expect_works();
+
   ASSERT_TRUE(sim("hangup"));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(version().result, -1);
