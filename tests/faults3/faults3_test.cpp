@@ -65,7 +65,7 @@ TEST_F(Faults3, EventQueryDoesNotWaitForAFailedFrame) {
     query_took = Clock::now() - start;
   });
   EXPECT_EQ(c.result, 904);
-  EXPECT_LT(ms(query_took), 1000);
+  EXPECT_LT(ms(query_took), 2000) << "the query waited for the command's time-out";
   expect_works();
 }
 

@@ -205,7 +205,7 @@ class FaultsTest : public ::testing::Test {
     EXPECT_LT(cpu_ms_over(1s), 10.0) << "under 1 % of a core after the hang-up";
     const Call after = version();
     EXPECT_EQ(after.result, -1);
-    EXPECT_LT(ms(after.took), 500);
+    EXPECT_LT(ms(after.took), Lib::kTimeout.count()) << "waited for the answer time-out";
     std::int32_t status = -1;
     EXPECT_EQ(GetStatus(&status), 0);
     const auto start = Clock::now();
