@@ -56,7 +56,25 @@ def test_write_result_comes_as_a_write_report(sim, reader):
     assert [(t.number, t.status) for t in card.tracks] == [(1, 0), (3, 6)]
 
 
+def test_cards_needs_the_connection_model_of_this_opening(sim, reader):
+    # The library forgets the track layout at every open: without it each card would come
+    # with no tracks, so cards() refuses before anything is sent.
+    with pytest.raises(xerv.NoConnectionModel, match="set_connection_model"):
+        reader.cards(timeout=0)
+    assert sim.frames() == []
+    reader.set_connection_model(101)
+    reader.close()
+    reader.open()
+    with pytest.raises(xerv.NoConnectionModel):
+        reader.cards(timeout=0, read=False)
+    reader.set_connection_model(101)
+    sim.control(SAMPLE)
+    card = next(reader.cards(timeout=5))
+    assert [t.number for t in card.tracks] == [1, 2, 3]
+
+
 def test_cards_ends_after_its_timeout_without_a_card(sim, reader):
+    reader.set_connection_model(101)
     assert list(reader.cards(timeout=0.3)) == []
     assert list(reader.events(timeout=0.1)) == []
 
@@ -80,6 +98,7 @@ def test_a_card_read_in_another_thread_while_the_main_thread_waits(sim, reader):
 
 @pytest.mark.parametrize("what", ["cards", "events"])
 def test_close_from_another_thread_ends_the_generators(sim, reader, what):
+    reader.set_connection_model(101)
     outcome = []
 
     def consume():

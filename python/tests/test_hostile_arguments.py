@@ -29,6 +29,7 @@ def test_odd_arguments_raise_xerv_errors_only(sim, reader):
                 except TypeError as error:  # a required argument missing: Python's own check
                     assert "required" in str(error), (name, parameter.name, value, error)
                 checked += 1
+    reader.set_connection_model(101)  # so that cards() reaches its own checks
     for value in ODD:
         # None and a huge time-out would wait for ever, as they should.
         waits = value is None or value == 2**40

@@ -4,6 +4,7 @@
 
     with xerv.Reader(3) as reader:            # COM3, XERV3 protocol
         print(reader.version())
+        reader.set_connection_model(101)     # the reader variant: tracks 1 to 3
         for card in reader.cards(timeout=30):
             for track in card.tracks:
                 print(track.number, track.status, track.text)
@@ -17,7 +18,8 @@ are found by their SONAMEs (``libxerv3com.so.1``, ``libxerv1.so.1``), in the fol
 """
 
 from .errors import (BadAnswer, BadArgument, EchoMismatch, LibraryNotFound, LineFailed,
-                     LinkError, Nak, NoAnswer, NoSuchPort, NotSupported, PortBusy, PortError,
+                     LinkError, Nak, NoAnswer, NoConnectionModel, NoSuchPort, NotSupported,
+                     PortBusy, PortError,
                      ReaderClosed, ReaderInUse, Refused, XervError, meaning_of)
 from .reader import Reader
 from .types import Card, FrameFormat, LineSettings, Report, ReportStatus, Track, Version
@@ -31,7 +33,7 @@ del _public
 
 __all__ = [
     "Reader", "LineSettings", "FrameFormat", "Card", "Track", "Report", "ReportStatus", "Version",
-    "XervError", "LibraryNotFound", "ReaderClosed", "NotSupported", "BadArgument", "PortError",
+    "XervError", "LibraryNotFound", "ReaderClosed", "NotSupported", "NoConnectionModel", "BadArgument", "PortError",
     "PortBusy", "ReaderInUse", "NoSuchPort", "Refused", "LinkError", "NoAnswer", "Nak",
     "LineFailed", "BadAnswer", "EchoMismatch", "meaning_of",
 ]

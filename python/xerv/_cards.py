@@ -254,6 +254,7 @@ class CardCommands(Core):
         value = ctypes.c_uint32(code)
         self._call("Connection_Model_Setup", ctypes.byref(value),
                    command="ST" if self.protocol == "xerv3" else "j")
+        self._model_set = True
 
     def check_line(self, text: str = "0123456789") -> None:
         """XERV1: the line check: the reader echoes ten characters. Raises EchoMismatch when

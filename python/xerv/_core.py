@@ -122,6 +122,9 @@ class Core:
         self._state_lock = threading.Lock()
         self._closing = threading.Event()
         self._is_open = False
+        # Whether set_connection_model() has succeeded since the port opened: the library
+        # clears the track layout at every open, and cards() needs it.
+        self._model_set = False
         if open:
             self.open()
 
@@ -171,6 +174,7 @@ class Core:
                     _open_readers.pop(self.protocol, None)
                 raise
             self._closing.clear()
+            self._model_set = False
             self._is_open = True
 
     def close(self) -> None:

@@ -93,6 +93,14 @@ class NotSupported(XervError):
     """The method or argument does not exist under the Reader's protocol."""
 
 
+class NoConnectionModel(XervError):
+    """Cards were waited for before :meth:`Reader.set_connection_model` since the port opened.
+
+    The library splits a card's data into tracks by the reader variant's connection model,
+    and forgets it at every open; without it every card would come with no tracks.
+    """
+
+
 class BadArgument(XervError, ValueError):
     """An argument was refused (900 missing, 901 wrong length, 902 wrong value).
 

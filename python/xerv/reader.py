@@ -10,7 +10,7 @@ from ._cards import CardCommands, _selection
 from ._core import _format_args, _line_args, bad
 from ._ic_eeprom import IcEepromCommands
 from ._settings import SettingCommands
-from .errors import ReaderClosed, XervError
+from .errors import NoConnectionModel, ReaderClosed, XervError
 from .types import Card, FrameFormat, LineSettings, Report, ReportStatus, Track
 
 # How often the generators look at the report status. GetStatus never waits for the line, so
@@ -133,10 +133,19 @@ class Reader(CardCommands, SettingCommands, IcEepromCommands):
         ``read=False`` only the reports of commands sent by the caller are waited for.
         The generator ends, without an exception, when no card came for ``timeout`` seconds
         (None: wait for ever) or when the Reader is closed, also from another thread.
+
+        Call :meth:`set_connection_model` first, once after each open: the library splits card
+        data into tracks by it. Without it this raises NoConnectionModel, since every card
+        would come with no tracks.
         """
         _check_timeout(timeout)
         chosen = None if tracks is None else tuple(_selection(tracks))
         self._fn("GetStatus")  # closed: ReaderClosed now, not at the first card
+        if not self._model_set:
+            raise NoConnectionModel(
+                f"{self.port}: set_connection_model() first: without the reader variant's "
+                "connection model the library cannot split card data into tracks",
+                port=self.port, meaning="no connection model since the port opened")
         if read:
             self.read_card(chosen)
         return self._card_stream(timeout, read, chosen)
